@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class QShowEvent;
+
+// The base of the program's windows. Its two signals are the window's own
+// events; a window's layout binds them to its handlers, as it binds the
+// clicks of its buttons.
+class TForm : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TForm(QWidget* parent = nullptr);
+
+    // The window's position on the screen, one coordinate at a time.
+    void SetTop(int top) { move(x(), top); }
+    void SetLeft(int left) { move(left, y()); }
+
+signals:
+    // Once, when the window has been built from its layout.
+    void created();
+    // Whenever the window is shown, but not when it comes back from being
+    // minimised: the window system only uncovers it then.
+    void shown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

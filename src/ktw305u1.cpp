@@ -1,0 +1,154 @@
+#include "ktw305u1.h"
+
+#include "application.h"
+#include "handler.h"
+#include "message.h"
+#include "random.h"
+
+TKTW305f1* KTW305f1 = nullptr;
+
+namespace {
+
+// The publisher's web site, named at the end of the window's caption.
+const QString cPublisherSite = QStringLiteral("example.org");
+
+// The size of the drawing area. The LED positions are fixed for it.
+std::int32_t iImWidth = 0;
+std::int32_t iImHeight = 0;
+
+struct TRingLED {
+    int Index;
+    TGraphicsColor Color;
+    std::int32_t X;
+    std::int32_t Y;
+};
+
+// The ring at start, clockwise from the top. It is not quite round: the
+// right-hand LED stands 5 pixels further out than the left-hand one.
+constexpr TRingLED cStartRing[] = {
+    {0, clGreen, 150, 15},  // top
+    {2, clBlack, 245, 50},  // upper right
+    {4, clBlack, 290, 150}, // right
+    {6, clBlack, 245, 255}, // lower right
+    {8, clBlack, 150, 285}, // bottom
+    {10, clBlack, 60, 255}, // lower left
+    {12, clBlack, 15, 150}, // left
+    {14, clBlack, 60, 50},  // upper left
+};
+
+} // namespace
+
+void TKTW305f1::FormCreate()
+{
+    Guarded([this] {
+        Application->SetTitle(QStringLiteral("KTW305"));
+        setWindowTitle(QStringLiteral("KTW305, ver 18 Jul 18 from ") + cPublisherSite);
+        SetTop(20);
+        SetLeft(20);
+        FillStartTable();
+        PrepareDrawingArea();
+        Randomize();
+    });
+}
+
+void TKTW305f1::FillStartTable()
+{
+    bWhichLED = 0;
+    for (int i = 0; i <= bLEDIndexMax; ++i) {
+        clCellColor[i] = clRed;
+        iPosX[i] = 150;
+        iPosY[i] = 150;
+    }
+    for (const TRingLED& led : cStartRing) {
+        clCellColor[led.Index] = led.Color;
+        iPosX[led.Index] = led.X;
+        iPosY[led.Index] = led.Y;
+    }
+}
+
+void TKTW305f1::PrepareDrawingArea()
+{
+    iImWidth = 320;
+    iImHeight = 320;
+    imgIm->resize(iImWidth, imgIm->height());
+    imgIm->resize(imgIm->width(), iImHeight);
+    if (imgIm->width() != iImWidth || imgIm->height() != iImHeight)
+        ShowMessage(QStringLiteral("Size of hardcoded drawing area was changed. See code."));
+    // The canvas's first use creates the drawing area at the control's size.
+    TCanvas& canvas = imgIm->Canvas();
+    canvas.Pen.Color = clWhite;
+    canvas.Rectangle(0, 0, iImWidth, iImHeight);
+}
+
+void TKTW305f1::FormShow()
+{
+    Guarded([this] { DrawAll(); });
+}
+
+void TKTW305f1::DrawRect(std::int32_t iX, std::int32_t iY, TGraphicsColor clDot)
+{
+    TCanvas& canvas = imgIm->Canvas();
+    for (std::int32_t c = 0; c <= 8; ++c) {
+        for (std::int32_t r = 0; r <= 8; ++r)
+            canvas.SetPixel(iX + c, iY + r, clDot);
+    }
+}
+
+void TKTW305f1::DrawAll()
+{
+    for (int i = 0; i <= bLEDIndexMax; ++i)
+        DrawRect(iPosX[i], iPosY[i], clCellColor[i]);
+}
+
+void TKTW305f1::SchemeA()
+{
+    const auto blue = std::uint8_t(Random(255));
+    const auto green = std::uint8_t(Random(255));
+    const auto red = std::uint8_t(Random(255));
+    clCellColor[bWhichLED] = RGBToColor(red, green, blue);
+
+    bWhichLED = bWhichLED + 2;
+    if (bWhichLED > bLEDIndexMax)
+        bWhichLED = 0;
+
+    DrawRect(iPosX[bWhichLED], iPosY[bWhichLED], clCellColor[bWhichLED]);
+}
+
+void TKTW305f1::Timer1Timer()
+{
+    Guarded([this] { SchemeA(); });
+}
+
+void TKTW305f1::buByTimerClick()
+{
+    Guarded([this] {
+        if (buByTimer->text() != QLatin1String("Stop Timer")) {
+            buByTimer->setText(QStringLiteral("Stop Timer"));
+            Timer1->SetEnabled(true);
+        } else {
+            buByTimer->setText(QStringLiteral("Start Timer"));
+            Timer1->SetEnabled(false);
+        }
+    });
+}
+
+void TKTW305f1::Button1Click()
+{
+    Guarded([this] {
+        ShowMessage(QStringLiteral("Button1 does nothing... yet. Revise code!"));
+        DrawAll();
+    });
+}
+
+void TKTW305f1::Button2Click()
+{
+    Guarded([this] {
+        ShowMessage(QStringLiteral("Button2 does nothing... yet. Revise code!"));
+        DrawAll();
+    });
+}
+
+void TKTW305f1::buQuitClick()
+{
+    Guarded([] { Application->Terminate(); });
+}

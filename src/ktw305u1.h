@@ -1,0 +1,55 @@
+#pragma once
+
+#include "checked_array.h"
+#include "form.h"
+#include "graphics_color.h"
+#include "ui_ktw305u1.h"
+
+#include <cstdint>
+
+// The highest LED index; LEDs are numbered 0 .. bLEDIndexMax.
+constexpr std::uint8_t bLEDIndexMax = 15;
+
+// The main window: the LED board and the four buttons under it.
+//
+// Its controls come from the layout in ktw305u1.ui, which also binds every
+// handler below to its control by name; the window is built from that
+// layout by Application->CreateForm. The board itself is sixteen LEDs,
+// each a 9 x 9 square of one colour on a white 320 x 320 drawing area: the
+// eight even-numbered ones on a ring, the eight odd-numbered ones stacked
+// in the centre. While the timer runs, the ring is recoloured one LED a tick.
+class TKTW305f1 : public TForm, public Ui::TKTW305f1 {
+    Q_OBJECT
+
+    // Slots, so that the layout's bindings reach them by name.
+public slots:
+    void buQuitClick();
+    void Button1Click();
+    void Button2Click();
+    void buByTimerClick();
+    void FormCreate();
+    void FormShow();
+    void DrawRect(std::int32_t iX, std::int32_t iY, TGraphicsColor clDot);
+    void Timer1Timer();
+    void SchemeA();
+
+private:
+    // The board: for every LED its colour and the top-left pixel of its
+    // square, and the ring LED that SchemeA colours next.
+    std::uint8_t bWhichLED = 0;
+    TCheckedArray<TGraphicsColor, bLEDIndexMax + 1> clCellColor;
+    TCheckedArray<std::int32_t, bLEDIndexMax + 1> iPosX;
+    TCheckedArray<std::int32_t, bLEDIndexMax + 1> iPosY;
+
+    void FillStartTable();
+    void PrepareDrawingArea();
+
+    // Tests look at the board, and spoil it on purpose, through this.
+    friend class TBoardProbe;
+
+public:
+    void DrawAll();
+};
+
+// The main window, created once at start and kept until the program ends.
+extern TKTW305f1* KTW305f1;

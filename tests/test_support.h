@@ -1,1 +1,141 @@
 #pragma once
+
+// What the tests share: the application object, the main window as the
+// program creates it, a look inside its board, a generator whose values
+// are known, and a hand that answers message boxes.
+
+#include "application.h"
+#include "ktw305u1.h"
+#include "random.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Runs a QtTest class with the program's own application object.
+#define KTW305_TEST_MAIN(TestClass)                                                                \
+    int main(int argc, char* argv[])                                                               \
+    {                                                                                              \
+        TApplication application(argc, argv);                                                      \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
+
+// The board of a window, read and written past its privacy.
+class TBoardProbe {
+public:
+    explicit TBoardProbe(TKTW305f1& form) : fForm(form) {}
+
+    int WhichLED() const { return fForm.bWhichLED; }
+    void SetWhichLED(int led) { fForm.bWhichLED = std::uint8_t(led); }
+    TGraphicsColor Color(int led) const { return fForm.clCellColor[led]; }
+    void SetColor(int led, TGraphicsColor color) { fForm.clCellColor[led] = color; }
+    int X(int led) const { return fForm.iPosX[led]; }
+    int Y(int led) const { return fForm.iPosY[led]; }
+
+private:
+    TKTW305f1& fForm;
+};
+
+// The main window, created as the program creates it, and deleted with the
+// test that asked for it.
+inline std::unique_ptr<TKTW305f1> CreateMainWindow()
+{
+    Application->CreateForm(KTW305f1);
+    return std::unique_ptr<TKTW305f1>(KTW305f1);
+}
+
+// Random gives these values, in order, while the object lives, and records
+// the range of every call.
+class TScriptedRandom {
+public:
+    explicit TScriptedRandom(std::vector<std::int32_t> values)
+        : fValues(values.begin(), values.end())
+    {
+        SetRandomSource([this](std::int32_t range) {
+            Ranges.push_back(range);
+            if (fValues.empty())
+                return std::int32_t(0);
+            const std::int32_t value = fValues.front();
+            fValues.pop_front();
+            return value;
+        });
+    }
+    ~TScriptedRandom() { SetRandomSource({}); }
+    TScriptedRandom(const TScriptedRandom&) = delete;
+    TScriptedRandom& operator=(const TScriptedRandom&) = delete;
+
+    std::vector<std::int32_t> Ranges;
+
+private:
+    std::deque<std::int32_t> fValues;
+};
+
+// A box as it stood when it was answered.
+struct TSeenBox {
+    QString Title;
+    QString Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    int ButtonCount = 0;
+    bool OkButton = false;
+    Qt::WindowModality Modality = Qt::NonModal;
+    QWidget* ActiveModal = nullptr;
+};
+
+// Answers every modal message box that opens while it lives: records it and
+// presses its OK button once `closeWhen` says so (at once, by default).
+// `whileOpen` runs each time it looks at an open box.
+class TMessageBoxHand : public QObject {
+public:
+    std::function<bool()> closeWhen = [] { return true; };
+    std::function<void(QMessageBox&)> whileOpen;
+    std::vector<TSeenBox> Seen;
+
+    TMessageBoxHand()
+    {
+        connect(&fPoll, &QTimer::timeout, this, &TMessageBoxHand::Look);
+        fPoll.start(10);
+    }
+
+private:
+    void Look()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (whileOpen)
+            whileOpen(*box);
+        if (!closeWhen())
+            return;
+        TSeenBox seen;
+        seen.Title = box->windowTitle();
+        seen.Text = box->text();
+        seen.Icon = box->icon();
+        seen.ButtonCount = int(box->buttons().size());
+        seen.OkButton = box->button(QMessageBox::Ok) != nullptr;
+        seen.Modality = box->windowModality();
+        seen.ActiveModal = box;
+        Seen.push_back(seen);
+        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+            ok->click();
+        else
+            box->reject();
+    }
+
+    QTimer fPoll;
+};
+
+// The colour a pixel of a widget has on screen, as a board colour.
+inline TGraphicsColor ScreenColor(const QImage& screen, int x, int y)
+{
+    const QRgb rgb = screen.pixel(x, y);
+    return RGBToColor(std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb)));
+}

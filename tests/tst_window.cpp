@@ -1,0 +1,389 @@
+// The main window as a user meets it: its layout, its start, its buttons,
+// its timer, its messages, how it ends, and how it bears a failing handler.
+
+#include "test_support.h"
+
+#include <QPushButton>
+
+namespace {
+
+// Warnings that Qt prints while the window is built, such as a binding
+// whose signal or slot does not exist.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        gWarnings << text;
+    gPreviousHandler(type, context, text);
+}
+
+TGraphicsColor ColourOnScreen(TKTW305f1& form, int x, int y)
+{
+    return ScreenColor(form.imgIm->grab().toImage(), x, y);
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlsAsLaidOut_data();
+    void controlsAsLaidOut();
+    void controlsInCreationAndTabOrder();
+    void layoutBindsEveryHandlerWithoutWarnings();
+    void startUp();
+    void createFormStoresTheWindowBeforeItsCreationHandler();
+    void createFormRefusesAWindowWithoutLayout();
+    void runShowsTheBoardAndQuitEndsIt_data();
+    void runShowsTheBoardAndQuitEndsIt();
+    void sizeMessageOnlyWhenTheImageKeepsAnotherSize();
+    void toggleReadsTheWholeCaption_data();
+    void toggleReadsTheWholeCaption();
+    void timerTicksOnlyWhileStarted();
+    void placeholderShowsItsMessageThenRedraws_data();
+    void placeholderShowsItsMessageThenRedraws();
+    void ticksGoOnWhileAMessageIsOpen();
+    void restoringFromMinimisedDoesNotRedraw();
+    void failingHandlerIsReportedAndTheProgramGoesOn();
+};
+
+void TestWindow::controlsAsLaidOut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("imgIm") << "imgIm" << QRect(16, 16, 320, 320) << QString();
+    QTest::newRow("Button1") << "Button1" << QRect(136, 368, 75, 25) << "Button1";
+    QTest::newRow("buQuit") << "buQuit" << QRect(296, 368, 75, 25) << "Quit";
+    QTest::newRow("Button2") << "Button2" << QRect(216, 368, 75, 25) << "Button2";
+    QTest::newRow("buByTimer") << "buByTimer" << QRect(16, 368, 115, 25) << "Start Timer";
+}
+
+void TestWindow::controlsAsLaidOut()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    auto form = CreateMainWindow();
+    auto* control = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    QVERIFY(control);
+    // imgIm is laid out at 360 x 328 and made 320 x 320 at start.
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisibleTo(form.get()));
+    QVERIFY(control->isEnabled());
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        QCOMPARE(button->text(), caption);
+}
+
+void TestWindow::controlsInCreationAndTabOrder()
+{
+    auto form = CreateMainWindow();
+    QStringList created;
+    for (QObject* child : form->children())
+        if (child->isWidgetType())
+            created << child->objectName();
+    QCOMPARE(created, QStringList({"imgIm", "Button1", "buQuit", "Button2", "buByTimer", "Timer1"}));
+
+    QCOMPARE(form->Timer1->Interval(), 100);
+    QVERIFY(!form->Timer1->Enabled());
+    QVERIFY(!form->Timer1->isVisibleTo(form.get()));
+    QCOMPARE(form->size(), QSize(550, 443));
+
+    QStringList tabs;
+    QWidget* focus = form->Button1;
+    do {
+        if (focus->focusPolicy() & Qt::TabFocus)
+            tabs << focus->objectName();
+        focus = focus->nextInFocusChain();
+    } while (focus != form->Button1);
+    QCOMPARE(tabs, QStringList({"Button1", "buQuit", "Button2", "buByTimer"}));
+}
+
+void TestWindow::layoutBindsEveryHandlerWithoutWarnings()
+{
+    gWarnings.clear();
+    gPreviousHandler = qInstallMessageHandler(RecordWarnings);
+    auto form = CreateMainWindow();
+    qInstallMessageHandler(gPreviousHandler);
+    QVERIFY2(gWarnings.isEmpty(), qPrintable(gWarnings.join('\n')));
+
+    // What each binding does, and that it does it once, is pinned by the
+    // tests of each click and tick below.
+}
+
+void TestWindow::startUp()
+{
+    auto form = CreateMainWindow();
+    QCOMPARE(Application->Title(), QString("KTW305"));
+    QCOMPARE(form->windowTitle(), QString("KTW305, ver 18 Jul 18 from example.org"));
+    QCOMPARE(form->pos(), QPoint(20, 20));
+    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    QVERIFY(!form->Timer1->Enabled());
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->windowHandle()->title(), QString("KTW305, ver 18 Jul 18 from example.org"));
+    // Where the window system puts a frame, the frame's corner is at (20, 20).
+    QCOMPARE(form->frameGeometry().topLeft(), QPoint(20, 20));
+    QCOMPARE(form->size(), QSize(550, 443));
+}
+
+namespace {
+
+class TProbeForm : public TForm {
+public:
+    TProbeForm()
+    {
+        connect(this, &TForm::created, this, [this] { StoredBeforeCreation = gProbeForm == this; });
+    }
+    static inline TProbeForm* gProbeForm = nullptr;
+    bool StoredBeforeCreation = false;
+};
+
+} // namespace
+
+void TestWindow::createFormStoresTheWindowBeforeItsCreationHandler()
+{
+    TProbeForm::gProbeForm = nullptr;
+    Application->CreateForm(TProbeForm::gProbeForm);
+    std::unique_ptr<TProbeForm> form(TProbeForm::gProbeForm);
+    QVERIFY(form);
+    QVERIFY(form->StoredBeforeCreation);
+}
+
+void TestWindow::createFormRefusesAWindowWithoutLayout()
+{
+    TProbeForm* form = nullptr;
+    RequireDerivedFormResource = true;
+    QVERIFY_THROWS_EXCEPTION(EResNotFound, Application->CreateForm(form));
+    RequireDerivedFormResource = false;
+    QVERIFY(!form);
+}
+
+void TestWindow::runShowsTheBoardAndQuitEndsIt_data()
+{
+    QTest::addColumn<bool>("timerRunning");
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("Quit, timer stopped") << false << false;
+    QTest::newRow("Quit, timer running") << true << false;
+    QTest::newRow("closed by frame") << false << true;
+    QTest::newRow("closed by frame, timer running") << true << true;
+}
+
+void TestWindow::runShowsTheBoardAndQuitEndsIt()
+{
+    QFETCH(bool, timerRunning);
+    QFETCH(bool, byFrame);
+    auto form = CreateMainWindow();
+    bool boardShownBeforeEnd = false;
+    QTimer::singleShot(200, form.get(), [&] {
+        boardShownBeforeEnd = form->isVisible() && form->imgIm->Canvas().Pixel(154, 19) == clGreen;
+        if (timerRunning)
+            form->buByTimer->click();
+        if (byFrame)
+            form->close();
+        else
+            form->buQuit->click();
+    });
+    // A Quit that did nothing would leave Run waiting; this ends it all the
+    // same, with a status the test does not accept.
+    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(boardShownBeforeEnd);
+}
+
+void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize()
+{
+    // As the program starts: no message.
+    {
+        TMessageBoxHand hand;
+        auto form = CreateMainWindow();
+        QTest::qWait(50);
+        QVERIFY(hand.Seen.empty());
+    }
+    // An image that does not take 320 x 320.
+    TMessageBoxHand hand;
+    TKTW305f1 form;
+    form.setupUi(&form);
+    form.imgIm->setMaximumSize(300, 310);
+    form.FormCreate();
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    QCOMPARE(hand.Seen[0].Text, QString("Size of hardcoded drawing area was changed. See code."));
+    // Start-up goes on: the drawing area is cleared at the size it took.
+    QCOMPARE(form.imgIm->Canvas().Width(), 300);
+    QCOMPARE(form.imgIm->Canvas().Height(), 310);
+    QCOMPARE(form.imgIm->Canvas().Pixel(299, 309), clWhite);
+    QCOMPARE(form.windowTitle(), QString("KTW305, ver 18 Jul 18 from example.org"));
+}
+
+void TestWindow::toggleReadsTheWholeCaption_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("Start Timer") << "Start Timer" << "Stop Timer" << true;
+    QTest::newRow("Stop Timer") << "Stop Timer" << "Start Timer" << false;
+    QTest::newRow("lower case") << "stop timer" << "Stop Timer" << true;
+    QTest::newRow("trailing space") << "Stop Timer " << "Stop Timer" << true;
+    QTest::newRow("leading space") << " Stop Timer" << "Stop Timer" << true;
+    QTest::newRow("empty") << "" << "Stop Timer" << true;
+    QTest::newRow("other text") << "Timer" << "Stop Timer" << true;
+}
+
+void TestWindow::toggleReadsTheWholeCaption()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, running);
+    auto form = CreateMainWindow();
+    form->buByTimer->setText(before);
+    // Whatever the timer did before, the click sets it from the caption.
+    form->Timer1->SetEnabled(!running);
+    QTest::mouseClick(form->buByTimer, Qt::LeftButton);
+    QCOMPARE(form->buByTimer->text(), after);
+    QCOMPARE(form->Timer1->Enabled(), running);
+}
+
+void TestWindow::timerTicksOnlyWhileStarted()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+
+    form->buByTimer->click();
+    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
+
+    form->buByTimer->click();
+    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    const int stoppedAt = board.WhichLED();
+    QTest::qWait(400);
+    QCOMPARE(board.WhichLED(), stoppedAt);
+
+    // Started again, the scheme goes on from where it stopped.
+    TScriptedRandom random({7, 8, 9});
+    form->buByTimer->click();
+    QTRY_VERIFY_WITH_TIMEOUT(board.WhichLED() != stoppedAt, 5000);
+    form->buByTimer->click();
+    QCOMPARE(board.Color(stoppedAt), RGBToColor(9, 8, 7));
+}
+
+void TestWindow::placeholderShowsItsMessageThenRedraws_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Button1") << "Button1" << "Button1 does nothing... yet. Revise code!";
+    QTest::newRow("Button2") << "Button2" << "Button2 does nothing... yet. Revise code!";
+}
+
+void TestWindow::placeholderShowsItsMessageThenRedraws()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, message);
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TBoardProbe board(*form);
+
+    // A colour stored but not drawn, and a pixel spoiled, must both be put
+    // right by the redraw after the box, and not before it closes.
+    const TGraphicsColor stored = RGBToColor(11, 22, 33);
+    board.SetColor(4, stored);
+    form->imgIm->Canvas().SetPixel(154, 154, clBlack);
+    bool untouchedWhileOpen = false;
+    TMessageBoxHand hand;
+    hand.whileOpen = [&](QMessageBox&) {
+        untouchedWhileOpen = form->imgIm->Canvas().Pixel(294, 154) == clBlack
+            && form->imgIm->Canvas().Pixel(154, 154) == clBlack;
+    };
+
+    form->findChild<QPushButton*>(button)->click();
+
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    const TSeenBox& box = hand.Seen[0];
+    QCOMPARE(box.Title, QString("KTW305"));
+    QCOMPARE(box.Text, message);
+    QCOMPARE(box.Icon, QMessageBox::NoIcon);
+    QCOMPARE(box.ButtonCount, 1);
+    QVERIFY(box.OkButton);
+    QCOMPARE(box.Modality, Qt::ApplicationModal);
+    QVERIFY(untouchedWhileOpen);
+
+    QCOMPARE(form->imgIm->Canvas().Pixel(294, 154), stored);
+    QCOMPARE(form->imgIm->Canvas().Pixel(154, 154), clRed);
+    QTRY_COMPARE(ColourOnScreen(*form, 294, 154), stored);
+}
+
+void TestWindow::ticksGoOnWhileAMessageIsOpen()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    form->buByTimer->click();
+
+    int ticksWhileOpen = 0;
+    int whichAtOpen = -1;
+    TMessageBoxHand hand;
+    hand.closeWhen = [&] {
+        if (whichAtOpen < 0)
+            whichAtOpen = board.WhichLED();
+        ticksWhileOpen = (board.WhichLED() - whichAtOpen + 16) % 16 / 2;
+        return ticksWhileOpen >= 3;
+    };
+    QTimer::singleShot(10000, form.get(), [&] { hand.closeWhen = [] { return true; }; });
+    form->Button1->click();
+    QVERIFY2(ticksWhileOpen >= 3, "the ring stood still while the message was open");
+    QVERIFY(form->Timer1->Enabled());
+}
+
+void TestWindow::restoringFromMinimisedDoesNotRedraw()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->imgIm->Canvas().SetPixel(154, 19, clBlack);
+
+    form->showMinimized();
+    QTest::qWait(50);
+    form->showNormal();
+    QTest::qWait(50);
+    QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clBlack);
+
+    // Hidden and shown again, the window is shown anew and redrawn.
+    form->hide();
+    form->show();
+    QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clGreen);
+}
+
+void TestWindow::failingHandlerIsReportedAndTheProgramGoesOn()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    TScriptedRandom random({1, 2, 3, 4, 5, 6});
+
+    // An LED number past the end of the board: the tick's first store fails.
+    board.SetWhichLED(16);
+    TMessageBoxHand hand;
+    form->Timer1Timer();
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+    QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
+    QVERIFY2(hand.Seen[0].Text.contains("16"), qPrintable(hand.Seen[0].Text));
+    // The handler stopped at the failure: nothing advanced, nothing drawn.
+    QCOMPARE(board.WhichLED(), 16);
+
+    // The window goes on answering and ticking.
+    board.SetWhichLED(0);
+    form->buByTimer->click();
+    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
+    form->buByTimer->click();
+    // The failed tick had drawn its three values before it failed.
+    QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
+}
+
+KTW305_TEST_MAIN(TestWindow)
+#include "tst_window.moc"

@@ -18,7 +18,7 @@ constexpr std::uint8_t bLEDIndexMax = 15;
 // each a 9 x 9 square of one colour on a white 320 x 320 drawing area: the
 // eight even-numbered ones on a ring, the eight odd-numbered ones stacked
 // in the centre. While the timer runs, the ring is recoloured one LED a tick.
-class TKTW305f1 : public TForm, public Ui::TKTW305f1 {
+class TKTW305f1 : public TForm, public Ui::KTW305f1 {
     Q_OBJECT
 
     // Slots, so that the layout's bindings reach them by name.

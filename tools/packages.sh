@@ -1,0 +1,35 @@
+# Sourced by the other scripts: the Debian packages KTW305 needs, and a way
+# to install those that are missing.
+
+# To build the program and run it.
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fonts-dejavu-core)
+
+# Installs, through apt-get, those of the given packages that are not
+# installed yet; through sudo when not root. Elsewhere than on Debian and
+# its kin, says what is needed and goes on.
+ensure_packages() {
+    local missing=() package
+    if ! command -v dpkg-query >/dev/null 2>&1; then
+        echo "Not a Debian system: make sure these are installed: $*" >&2
+        return 0
+    fi
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$' \
+            || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local as_root=()
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    echo "Installing: ${missing[*]}" >&2
+    "${as_root[@]}" apt-get update
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Configures and builds into the given directory.
+build_into() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja "$@"
+    cmake --build "$dir"
+}

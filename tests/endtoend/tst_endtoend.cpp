@@ -1,0 +1,377 @@
+// KTW305 from outside, as a person meets it: the built program on an X
+// server of the test's own, driven by synthetic mouse and keyboard input,
+// judged by the window properties and the pixels that the server holds.
+
+#include "x_session.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+#include <set>
+
+namespace {
+
+const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
+
+// Where things are, relative to the window's client area.
+constexpr int cBoardLeft = 16;
+constexpr int cBoardTop = 16;
+constexpr int cBoardSize = 320;
+const QPoint cStartStop(16 + 57, 368 + 12);
+const QPoint cButton1(136 + 37, 368 + 12);
+const QPoint cButton2(216 + 37, 368 + 12);
+const QPoint cQuit(296 + 37, 368 + 12);
+
+constexpr std::uint32_t cWhite = 0xFFFFFF;
+constexpr std::uint32_t cRed = 0xFF0000;
+constexpr std::uint32_t cGreen = 0x008000;
+constexpr std::uint32_t cBlack = 0x000000;
+
+// The ring clockwise from the top: the top-left corners of its squares.
+constexpr std::array<QPoint, 8> cRing = {{{150, 15}, {245, 50}, {290, 150}, {245, 255},
+                                          {150, 285}, {60, 255}, {15, 150}, {60, 50}}};
+constexpr QPoint cCentre(150, 150);
+
+bool InSquare(int x, int y, QPoint corner)
+{
+    return x >= corner.x() && x <= corner.x() + 8 && y >= corner.y() && y <= corner.y() + 8;
+}
+
+int RingLEDAt(int x, int y)
+{
+    for (std::size_t i = 0; i < cRing.size(); ++i)
+        if (InSquare(x, y, cRing[i]))
+            return int(i);
+    return -1;
+}
+
+std::uint32_t StartColour(int x, int y)
+{
+    const int ring = RingLEDAt(x, y);
+    if (ring == 0)
+        return cGreen;
+    if (ring > 0)
+        return cBlack;
+    return InSquare(x, y, cCentre) ? cRed : cWhite;
+}
+
+QString Hex(std::uint32_t colour)
+{
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
+}
+
+// The first pixel of the board that is not the start board; empty if none.
+QString DifferenceFromStart(const TScreenArea& board)
+{
+    for (int y = 0; y < cBoardSize; ++y)
+        for (int x = 0; x < cBoardSize; ++x)
+            if (board.At(x, y) != StartColour(x, y))
+                return QStringLiteral("(%1, %2) is %3, not %4")
+                    .arg(x).arg(y).arg(Hex(board.At(x, y)), Hex(StartColour(x, y)));
+    return {};
+}
+
+// Every ring square one colour with no component at 255, and everything
+// else of the board as at start; empty if so.
+QString RingProblem(const TScreenArea& board)
+{
+    for (std::size_t i = 0; i < cRing.size(); ++i) {
+        const std::uint32_t colour = board.At(cRing[i].x(), cRing[i].y());
+        if ((colour & 0xFF) == 0xFF || (colour >> 8 & 0xFF) == 0xFF || (colour >> 16) == 0xFF)
+            return QStringLiteral("ring LED %1 is %2, a component at 255").arg(2 * i).arg(Hex(colour));
+        for (int c = 0; c < 9; ++c)
+            for (int r = 0; r < 9; ++r)
+                if (board.At(cRing[i].x() + c, cRing[i].y() + r) != colour)
+                    return QStringLiteral("ring LED %1 is not one colour").arg(2 * i);
+    }
+    for (int y = 0; y < cBoardSize; ++y)
+        for (int x = 0; x < cBoardSize; ++x)
+            if (RingLEDAt(x, y) < 0 && board.At(x, y) != StartColour(x, y))
+                return QStringLiteral("(%1, %2) off the ring is %3").arg(x).arg(y).arg(Hex(board.At(x, y)));
+    return {};
+}
+
+std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& after)
+{
+    std::set<int> changed;
+    for (std::size_t i = 0; i < cRing.size(); ++i)
+        for (int c = 0; c < 9; ++c)
+            for (int r = 0; r < 9; ++r)
+                if (before.At(cRing[i].x() + c, cRing[i].y() + r)
+                    != after.At(cRing[i].x() + c, cRing[i].y() + r))
+                    changed.insert(int(2 * i));
+    return changed;
+}
+
+// Whether two grabs of the board agree everywhere outside `hidden` (board
+// coordinates), and agree somewhere at all.
+bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
+{
+    int compared = 0;
+    for (int y = 0; y < cBoardSize; ++y)
+        for (int x = 0; x < cBoardSize; ++x)
+            if (!hidden.contains(x, y)) {
+                if (a.At(x, y) != b.At(x, y))
+                    return false;
+                ++compared;
+            }
+    return compared > 0;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void windowAndBoardAtStart();
+    void animationShowsAColourEightTicksAfterChoosingIt();
+    void placeholderIsModalAndRedraws_data();
+    void placeholderIsModalAndRedraws();
+    void boardSurvivesUnmappingAndCovering();
+    void endsWithStatusZero_data();
+    void endsWithStatusZero();
+
+private:
+    // Starts the program and waits for its window to show the board.
+    void Launch();
+    TScreenArea Board() const;
+    void ClickOn(QPoint inWindow) const;
+    // Waits until the board has stood still for `still` milliseconds.
+    TScreenArea SettledBoard(int still = 400) const;
+
+    TXSession fX;
+    QTemporaryDir fRuntimeDir;
+    std::unique_ptr<QProcess> fProgram;
+    Window fWindow = 0;
+    QPoint fOrigin;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QString error;
+    QVERIFY2(fX.Start(&error), qPrintable(error));
+    QVERIFY(fRuntimeDir.isValid());
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    fX.Stop();
+}
+
+void TestEndToEnd::cleanup()
+{
+    if (fProgram && fProgram->state() != QProcess::NotRunning) {
+        fProgram->kill();
+        fProgram->waitForFinished(10000);
+    }
+    fProgram.reset();
+    fWindow = 0;
+}
+
+void TestEndToEnd::Launch()
+{
+    fProgram = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), fX.DisplayName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    fProgram->setProcessEnvironment(environment);
+    fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithThisProcess(*fProgram);
+    fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
+    QVERIFY2(fProgram->waitForStarted(10000), qPrintable(fProgram->errorString()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(cCaption).size() == 1, 20000);
+    fWindow = fX.WindowsTitled(cCaption).front();
+    const auto geometry = fX.Geometry(fWindow);
+    QVERIFY(geometry);
+    fOrigin = QPoint(geometry->Left, geometry->Top);
+    QTRY_VERIFY_WITH_TIMEOUT(DifferenceFromStart(Board()).isEmpty(), 20000);
+}
+
+TScreenArea TestEndToEnd::Board() const
+{
+    return fX.Grab(fOrigin.x() + cBoardLeft, fOrigin.y() + cBoardTop, cBoardSize, cBoardSize);
+}
+
+void TestEndToEnd::ClickOn(QPoint inWindow) const
+{
+    fX.Click(fOrigin.x() + inWindow.x(), fOrigin.y() + inWindow.y());
+}
+
+TScreenArea TestEndToEnd::SettledBoard(int still) const
+{
+    TScreenArea board = Board();
+    QElapsedTimer stable;
+    stable.start();
+    QElapsedTimer total;
+    total.start();
+    while (stable.elapsed() < still && total.elapsed() < 20000) {
+        QTest::qWait(50);
+        TScreenArea now = Board();
+        if (!(now == board)) {
+            board = std::move(now);
+            stable.restart();
+        }
+    }
+    return board;
+}
+
+void TestEndToEnd::windowAndBoardAtStart()
+{
+    Launch();
+    QCOMPARE(fX.Title(fWindow), cCaption);
+    QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
+    const auto geometry = fX.Geometry(fWindow);
+    QCOMPARE(QRect(geometry->Left, geometry->Top, geometry->Width, geometry->Height),
+             QRect(20, 20, 550, 443));
+    const QString difference = DifferenceFromStart(Board());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The area right of the board, still inside the image's laid-out
+    // width, is the window's background, not the board's white.
+    const TScreenArea beside = fX.Grab(fOrigin.x() + 340, fOrigin.y() + 100, 1, 1);
+    QVERIFY(beside.At(0, 0) != cWhite);
+}
+
+void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
+{
+    Launch();
+    const TScreenArea start = Board();
+    QElapsedTimer sinceClick;
+    ClickOn(cStartStop);
+    sinceClick.start();
+
+    // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
+    // the colour the first chose. Ticks come no faster than every 100 ms,
+    // so nothing can show before 700 ms; a loaded machine only adds to that.
+    std::set<int> firstChanged;
+    while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
+        firstChanged = ChangedRingLEDs(start, Board());
+        if (firstChanged.empty())
+            QTest::qWait(10);
+    }
+    const qint64 firstChangeAfter = sinceClick.elapsed();
+    QVERIFY2(!firstChanged.empty(), "the ring never changed");
+    QVERIFY2(firstChangeAfter >= 650, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
+    QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
+
+    // After some revolutions every ring LED has a colour of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == 8, 30000);
+    QString problem = RingProblem(Board());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Stop Timer freezes the board.
+    ClickOn(cStartStop);
+    const TScreenArea stopped = SettledBoard();
+    QTest::qWait(1000);
+    QVERIFY(Board() == stopped);
+    problem = RingProblem(stopped);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestEndToEnd::placeholderIsModalAndRedraws_data()
+{
+    QTest::addColumn<QPoint>("button");
+    QTest::newRow("Button1") << cButton1;
+    QTest::newRow("Button2") << cButton2;
+}
+
+void TestEndToEnd::placeholderIsModalAndRedraws()
+{
+    QFETCH(QPoint, button);
+    Launch();
+    // Some revolutions, then stopped: the colours stored last are not drawn
+    // yet, and a redraw shows them.
+    ClickOn(cStartStop);
+    QTest::qWait(2500);
+    ClickOn(cStartStop);
+    const TScreenArea before = SettledBoard();
+
+    ClickOn(button);
+    QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(QStringLiteral("KTW305")).size() == 1, 20000);
+    const Window box = fX.WindowsTitled(QStringLiteral("KTW305")).front();
+    QVERIFY(box != fWindow);
+
+    // The main window takes no clicks while the box is open: Start Timer
+    // does not start the ring, and nothing of the board that the box leaves
+    // uncovered changes.
+    const auto boxArea = fX.Geometry(box);
+    QVERIFY(boxArea);
+    const QRect hidden = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)
+                             .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
+    ClickOn(cStartStop);
+    QTest::qWait(1500);
+    QVERIFY(SameOutside(Board(), before, hidden));
+
+    fX.PressReturn();
+    QTRY_VERIFY_WITH_TIMEOUT(!fX.Viewable(box), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ChangedRingLEDs(before, Board()).empty(), 20000);
+    const TScreenArea redrawn = SettledBoard();
+    const QString problem = RingProblem(redrawn);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The click made while the box was open was not kept for later.
+    QTest::qWait(1000);
+    QVERIFY(Board() == redrawn);
+}
+
+void TestEndToEnd::boardSurvivesUnmappingAndCovering()
+{
+    Launch();
+    ClickOn(cStartStop);
+    QTest::qWait(1500);
+    ClickOn(cStartStop);
+    const TScreenArea before = SettledBoard();
+
+    fX.Unmap(fWindow);
+    QTRY_VERIFY_WITH_TIMEOUT(!fX.Viewable(fWindow), 20000);
+    QTest::qWait(300);
+    fX.Map(fWindow);
+    QTRY_VERIFY_WITH_TIMEOUT(fX.Viewable(fWindow), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(Board() == before, 20000);
+
+    const Window cover = fX.CreateCover(fOrigin.x(), fOrigin.y(), 400, 400);
+    QTRY_VERIFY_WITH_TIMEOUT(Board().At(160, 160) == cBlack, 20000);
+    fX.Destroy(cover);
+    QTRY_VERIFY_WITH_TIMEOUT(Board() == before, 20000);
+}
+
+void TestEndToEnd::endsWithStatusZero_data()
+{
+    QTest::addColumn<bool>("timerRunning");
+    QTest::addColumn<bool>("byFrame");
+    QTest::newRow("Quit") << false << false;
+    QTest::newRow("Quit while the timer runs") << true << false;
+    QTest::newRow("closed by the frame") << false << true;
+    QTest::newRow("closed by the frame while the timer runs") << true << true;
+}
+
+void TestEndToEnd::endsWithStatusZero()
+{
+    QFETCH(bool, timerRunning);
+    QFETCH(bool, byFrame);
+    Launch();
+    if (timerRunning) {
+        ClickOn(cStartStop);
+        QTest::qWait(1200);
+    }
+    if (byFrame)
+        fX.SendDeleteWindow(fWindow);
+    else
+        ClickOn(cQuit);
+    QVERIFY2(fProgram->waitForFinished(20000), "the program did not end");
+    QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(fProgram->exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

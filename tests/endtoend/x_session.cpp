@@ -1,0 +1,233 @@
+#include "x_session.h"
+
+#include <QElapsedTimer>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace {
+
+// Windows come and go between two requests; a request about one that has
+// gone fails, and the caller sees that in what it gets back.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
+void EndWithThisProcess(QProcess& process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+TXSession::~TXSession()
+{
+    Stop();
+}
+
+bool TXSession::Start(QString* error)
+{
+    // -displayfd: the server picks a free display and prints its number.
+    EndWithThisProcess(fServer);
+    fServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                           QStringLiteral("-screen"), QStringLiteral("0"),
+                                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("tcp")});
+    if (!fServer.waitForStarted(10000)) {
+        *error = QStringLiteral("Xvfb did not start: ") + fServer.errorString();
+        return false;
+    }
+    QByteArray number;
+    QElapsedTimer waited;
+    waited.start();
+    while (!number.contains('\n') && waited.elapsed() < 30000) {
+        fServer.waitForReadyRead(1000);
+        number += fServer.readAllStandardOutput();
+        if (fServer.state() != QProcess::Running)
+            break;
+    }
+    if (!number.contains('\n')) {
+        *error = QStringLiteral("Xvfb gave no display number: ") + fServer.readAllStandardError();
+        return false;
+    }
+    fDisplayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    XSetErrorHandler(IgnoreError);
+    fDisplay = XOpenDisplay(fDisplayName.toLatin1().constData());
+    if (!fDisplay) {
+        *error = QStringLiteral("cannot connect to ") + fDisplayName;
+        return false;
+    }
+    int event = 0, errorBase = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(fDisplay, &event, &errorBase, &major, &minor)) {
+        *error = QStringLiteral("the X server has no XTEST");
+        return false;
+    }
+    return true;
+}
+
+void TXSession::Stop()
+{
+    if (fDisplay) {
+        XCloseDisplay(fDisplay);
+        fDisplay = nullptr;
+    }
+    if (fServer.state() != QProcess::NotRunning) {
+        fServer.terminate();
+        if (!fServer.waitForFinished(10000)) {
+            fServer.kill();
+            fServer.waitForFinished(10000);
+        }
+    }
+}
+
+namespace {
+
+QString TextProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
+                           &items, &remaining, &data)
+            != Success
+        || !data)
+        return {};
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(items));
+    XFree(data);
+    return text;
+}
+
+} // namespace
+
+QString TXSession::Title(Window window) const
+{
+    return TextProperty(fDisplay, window, XInternAtom(fDisplay, "_NET_WM_NAME", False),
+                        XInternAtom(fDisplay, "UTF8_STRING", False));
+}
+
+QString TXSession::LegacyTitle(Window window) const
+{
+    return TextProperty(fDisplay, window, XA_WM_NAME, AnyPropertyType);
+}
+
+std::vector<Window> TXSession::WindowsTitled(const QString& title) const
+{
+    std::vector<Window> found;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    XSync(fDisplay, False);
+    if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (Viewable(children[i]) && Title(children[i]) == title)
+            found.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool TXSession::Viewable(Window window) const
+{
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(fDisplay, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+std::optional<TScreenArea> TXSession::Geometry(Window window) const
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(fDisplay, window, &attributes))
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(fDisplay, window, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child);
+    return TScreenArea{x, y, attributes.width, attributes.height, {}};
+}
+
+TScreenArea TXSession::Grab(int left, int top, int width, int height) const
+{
+    TScreenArea area{left, top, width, height, {}};
+    XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), left, top, unsigned(width),
+                              unsigned(height), AllPlanes, ZPixmap);
+    if (!image)
+        return area;
+    area.Pixels.reserve(std::size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            area.Pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+    XDestroyImage(image);
+    return area;
+}
+
+void TXSession::Click(int x, int y) const
+{
+    XTestFakeMotionEvent(fDisplay, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(fDisplay, 1, True, CurrentTime);
+    XTestFakeButtonEvent(fDisplay, 1, False, CurrentTime);
+    XSync(fDisplay, False);
+}
+
+void TXSession::PressReturn() const
+{
+    const KeyCode code = XKeysymToKeycode(fDisplay, XK_Return);
+    XTestFakeKeyEvent(fDisplay, code, True, CurrentTime);
+    XTestFakeKeyEvent(fDisplay, code, False, CurrentTime);
+    XSync(fDisplay, False);
+}
+
+void TXSession::Unmap(Window window) const
+{
+    XUnmapWindow(fDisplay, window);
+    XSync(fDisplay, False);
+}
+
+void TXSession::Map(Window window) const
+{
+    XMapWindow(fDisplay, window);
+    XSync(fDisplay, False);
+}
+
+void TXSession::SendDeleteWindow(Window window) const
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(fDisplay, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(fDisplay, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(fDisplay, window, False, NoEventMask, &event);
+    XSync(fDisplay, False);
+}
+
+Window TXSession::CreateCover(int left, int top, int width, int height) const
+{
+    const Window root = DefaultRootWindow(fDisplay);
+    const int screen = DefaultScreen(fDisplay);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(fDisplay, screen);
+    const Window cover = XCreateWindow(fDisplay, root, left, top, unsigned(width), unsigned(height), 0,
+                                       CopyFromParent, InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(fDisplay, cover);
+    XSync(fDisplay, False);
+    return cover;
+}
+
+void TXSession::Destroy(Window window) const
+{
+    XDestroyWindow(fDisplay, window);
+    XSync(fDisplay, False);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// An X server of the test's own (Xvfb on a free display) and what the test
+// asks of it: windows and their properties, the screen's pixels, and
+// synthetic input through XTEST, as if a person used the keyboard and mouse.
+
+#include <QProcess>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Xlib's own header stays out of here: its macros clash with Qt's names.
+struct _XDisplay;
+using Window = unsigned long; // an X window id, as Xlib's XID
+
+struct TScreenArea {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint32_t> Pixels; // 0xRRGGBB, row by row
+
+    std::uint32_t At(int x, int y) const { return Pixels[std::size_t(y * Width + x)]; }
+    bool operator==(const TScreenArea&) const = default;
+};
+
+// Makes a process that the test starts end when the test ends, however it
+// ends, so that a test killed on a timeout leaves nothing running.
+void EndWithThisProcess(QProcess& process);
+
+class TXSession {
+public:
+    TXSession() = default;
+    ~TXSession();
+    TXSession(const TXSession&) = delete;
+    TXSession& operator=(const TXSession&) = delete;
+
+    // Starts Xvfb and connects to it; false, with the reason, if it fails.
+    bool Start(QString* error);
+    void Stop();
+
+    QString DisplayName() const { return fDisplayName; }
+
+    // The viewable top-level windows whose title is `title`.
+    std::vector<Window> WindowsTitled(const QString& title) const;
+    QString Title(Window window) const;        // _NET_WM_NAME
+    QString LegacyTitle(Window window) const;  // WM_NAME
+    // The window's client area on the screen.
+    std::optional<TScreenArea> Geometry(Window window) const;
+
+    TScreenArea Grab(int left, int top, int width, int height) const;
+
+    void Click(int x, int y) const;
+    void PressReturn() const;
+    void Unmap(Window window) const;
+    void Map(Window window) const;
+    bool Viewable(Window window) const;
+    // Asks the window to close, as a frame's close button does.
+    void SendDeleteWindow(Window window) const;
+    // A plain window of the test's own, to cover others with.
+    Window CreateCover(int left, int top, int width, int height) const;
+    void Destroy(Window window) const;
+
+private:
+    QProcess fServer;
+    QString fDisplayName;
+    _XDisplay* fDisplay = nullptr;
+};

@@ -122,6 +122,20 @@ bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden
     return compared > 0;
 }
 
+// Waits, handling events, until `condition` holds; false if it never did.
+template <class TCondition>
+bool WaitFor(TCondition condition, int milliseconds = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 } // namespace
 
 class TestEndToEnd : public QObject {
@@ -142,7 +156,7 @@ private slots:
 
 private:
     // Starts the program and waits for its window to show the board.
-    void Launch();
+    bool Launch(QString* why);
     TScreenArea Board() const;
     void ClickOn(QPoint inWindow) const;
     // Waits until the board has stood still for `still` milliseconds.
@@ -177,7 +191,7 @@ void TestEndToEnd::cleanup()
     fWindow = 0;
 }
 
-void TestEndToEnd::Launch()
+bool TestEndToEnd::Launch(QString* why)
 {
     fProgram = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -189,14 +203,26 @@ void TestEndToEnd::Launch()
     fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
     EndWithThisProcess(*fProgram);
     fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
-    QVERIFY2(fProgram->waitForStarted(10000), qPrintable(fProgram->errorString()));
-
-    QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(cCaption).size() == 1, 20000);
+    if (!fProgram->waitForStarted(10000)) {
+        *why = fProgram->errorString();
+        return false;
+    }
+    if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
+        *why = QStringLiteral("no window titled \"%1\"").arg(cCaption);
+        return false;
+    }
     fWindow = fX.WindowsTitled(cCaption).front();
     const auto geometry = fX.Geometry(fWindow);
-    QVERIFY(geometry);
+    if (!geometry) {
+        *why = QStringLiteral("the window went away");
+        return false;
+    }
     fOrigin = QPoint(geometry->Left, geometry->Top);
-    QTRY_VERIFY_WITH_TIMEOUT(DifferenceFromStart(Board()).isEmpty(), 20000);
+    if (!WaitFor([&] { return DifferenceFromStart(Board()).isEmpty(); })) {
+        *why = QStringLiteral("the start board never showed: ") + DifferenceFromStart(Board());
+        return false;
+    }
+    return true;
 }
 
 TScreenArea TestEndToEnd::Board() const
@@ -229,7 +255,8 @@ TScreenArea TestEndToEnd::SettledBoard(int still) const
 
 void TestEndToEnd::windowAndBoardAtStart()
 {
-    Launch();
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
     QCOMPARE(fX.Title(fWindow), cCaption);
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
     const auto geometry = fX.Geometry(fWindow);
@@ -245,7 +272,8 @@ void TestEndToEnd::windowAndBoardAtStart()
 
 void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
 {
-    Launch();
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
     const TScreenArea start = Board();
     QElapsedTimer sinceClick;
     ClickOn(cStartStop);
@@ -289,7 +317,8 @@ void TestEndToEnd::placeholderIsModalAndRedraws_data()
 void TestEndToEnd::placeholderIsModalAndRedraws()
 {
     QFETCH(QPoint, button);
-    Launch();
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
     // Some revolutions, then stopped: the colours stored last are not drawn
     // yet, and a redraw shows them.
     ClickOn(cStartStop);
@@ -326,7 +355,8 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
 
 void TestEndToEnd::boardSurvivesUnmappingAndCovering()
 {
-    Launch();
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
     ClickOn(cStartStop);
     QTest::qWait(1500);
     ClickOn(cStartStop);
@@ -359,7 +389,8 @@ void TestEndToEnd::endsWithStatusZero()
 {
     QFETCH(bool, timerRunning);
     QFETCH(bool, byFrame);
-    Launch();
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
     if (timerRunning) {
         ClickOn(cStartStop);
         QTest::qWait(1200);

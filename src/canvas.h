@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <limits>
 
 // A rectangle of pixels; Right and Bottom are one past the last pixel.
 struct TPixelRect {
@@ -23,6 +23,12 @@ struct TPixelRect {
 //
 // Pixels are stored as 0xffRRGGBB, the layout of Qt's RGB32 images; this is
 // the one place where a TGraphicsColor changes its byte order.
+//
+// A pixel write is on the path of every LED drawn, so it is kept to a few
+// instructions. The sizes (long) and the changed rectangle (long long) are
+// of types that no store of another of them, nor of a 32-bit pixel, may
+// alias, so across a drawing loop the compiler keeps them in registers
+// instead of reloading them after every write.
 class TCanvas {
 public:
     struct TPen {
@@ -37,8 +43,8 @@ public:
     {
     }
 
-    int Width() const { return fWidth; }
-    int Height() const { return fHeight; }
+    int Width() const { return int(fWidth); }
+    int Height() const { return int(fHeight); }
 
     TPen Pen;
     TBrush Brush;
@@ -46,10 +52,13 @@ public:
     // Pixels[x, y] := color. A pixel outside the surface is not written.
     void SetPixel(int x, int y, TGraphicsColor color)
     {
-        if (!Contains(x, y))
-            return;
-        fPixels[y * fPixelsPerRow + x] = ToRGB32(color);
-        MarkChanged(x, y);
+        // Noted whether inside or not, so that the noting needs no branch;
+        // TakeChanged cuts the rectangle to the surface.
+        fChanged.Include(x, y);
+        // One store either way, into the pixel or into a spare one, so that
+        // the write needs no branch either.
+        std::uint32_t* const target = Contains(x, y) ? &fPixels[y * fPixelsPerRow + x] : &fNowhere;
+        *target = ToRGB32(color);
     }
 
     // Pixels[x, y]; clBlack outside the surface.
@@ -62,16 +71,14 @@ public:
     // the pen's colour around an interior in the brush's colour.
     void Rectangle(int x1, int y1, int x2, int y2);
 
-    // Called when the first pixel is written after the canvas was unchanged;
-    // the owner collects what was written with TakeChanged, once it is done.
-    std::function<void()> OnChange;
-
     // The smallest rectangle holding every pixel written since the last call.
     TPixelRect TakeChanged()
     {
-        TPixelRect changed = fChanged;
+        const TPixelRect changed{int(std::max(fChanged.Left, 0LL)), int(std::max(fChanged.Top, 0LL)),
+                                 int(std::min<long long>(fChanged.Right, fWidth)),
+                                 int(std::min<long long>(fChanged.Bottom, fHeight))};
         fChanged = {};
-        return changed;
+        return changed.IsEmpty() ? TPixelRect{} : changed;
     }
 
     static constexpr std::uint32_t ToRGB32(TGraphicsColor color)
@@ -87,26 +94,32 @@ public:
 private:
     bool Contains(int x, int y) const
     {
-        return unsigned(x) < unsigned(fWidth) && unsigned(y) < unsigned(fHeight);
+        return static_cast<unsigned long>(x) < static_cast<unsigned long>(fWidth)
+            && static_cast<unsigned long>(y) < static_cast<unsigned long>(fHeight);
     }
 
-    void MarkChanged(int x, int y)
-    {
-        if (fChanged.IsEmpty()) {
-            fChanged = {x, y, x + 1, y + 1};
-            if (OnChange)
-                OnChange();
-            return;
+    // Starts out empty, the wrong way round, so that including a pixel is
+    // two minimums and two maximums with no test for the first one.
+    struct TChangedArea {
+        static constexpr long long cFar = std::numeric_limits<int>::max();
+        long long Left = cFar;
+        long long Top = cFar;
+        long long Right = -cFar;
+        long long Bottom = -cFar;
+
+        void Include(long long x, long long y)
+        {
+            Left = std::min(Left, x);
+            Top = std::min(Top, y);
+            Right = std::max(Right, x + 1);
+            Bottom = std::max(Bottom, y + 1);
         }
-        fChanged.Left = std::min(fChanged.Left, x);
-        fChanged.Top = std::min(fChanged.Top, y);
-        fChanged.Right = std::max(fChanged.Right, x + 1);
-        fChanged.Bottom = std::max(fChanged.Bottom, y + 1);
-    }
+    };
 
     std::uint32_t* fPixels;
-    int fWidth;
-    int fHeight;
-    std::ptrdiff_t fPixelsPerRow;
-    TPixelRect fChanged;
+    long fWidth;
+    long fHeight;
+    long fPixelsPerRow;
+    TChangedArea fChanged;
+    std::uint32_t fNowhere = 0;
 };

@@ -1,7 +1,16 @@
 #include "image_control.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+
+namespace {
+
+// Posted to the control when its canvas has been taken, to repaint what was
+// drawn on it.
+const QEvent::Type cRepaintChanged = QEvent::Type(QEvent::registerEventType());
+
+} // namespace
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -18,18 +27,28 @@ TCanvas& TImage::Canvas()
         fPicture.fill(Qt::black);
         fCanvas.emplace(reinterpret_cast<std::uint32_t*>(fPicture.bits()), fPicture.width(),
                         fPicture.height(), fPicture.bytesPerLine() / 4);
-        fCanvas->OnChange = [this] {
-            QMetaObject::invokeMethod(this, &TImage::RepaintChanged, Qt::QueuedConnection);
-        };
+    }
+    if (!fRepaintPosted) {
+        fRepaintPosted = true;
+        QCoreApplication::postEvent(this, new QEvent(cRepaintChanged));
     }
     return *fCanvas;
+}
+
+bool TImage::event(QEvent* event)
+{
+    if (event->type() != cRepaintChanged)
+        return QWidget::event(event);
+    fRepaintPosted = false;
+    RepaintChanged();
+    return true;
 }
 
 void TImage::RepaintChanged()
 {
     const TPixelRect changed = fCanvas->TakeChanged();
-    update(QRect(changed.Left, changed.Top, changed.Right - changed.Left,
-                 changed.Bottom - changed.Top));
+    if (!changed.IsEmpty())
+        update(QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
 }
 
 void TImage::paintEvent(QPaintEvent* event)

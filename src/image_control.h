@@ -20,9 +20,13 @@ public:
 
     // The picture's canvas. The first call, while the control has no
     // picture yet, creates a bitmap of the control's current size.
+    //
+    // Take the canvas for each drawing: what is drawn on it is repainted
+    // once control is back in the event loop.
     TCanvas& Canvas();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -30,4 +34,5 @@ private:
 
     QImage fPicture;
     std::optional<TCanvas> fCanvas;
+    bool fRepaintPosted = false;
 };

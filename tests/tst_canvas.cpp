@@ -129,13 +129,11 @@ void TestCanvas::changedRectangleHoldsEveryWrite()
 {
     TGuardedSurface surface;
     TCanvas& canvas = surface.Canvas;
-    int notices = 0;
-    canvas.OnChange = [&] { ++notices; };
+    QVERIFY(canvas.TakeChanged().IsEmpty());
 
     canvas.SetPixel(5, 6, clRed);
     canvas.SetPixel(9, 2, clRed);
     canvas.SetPixel(7, 8, clRed);
-    QCOMPARE(notices, 1);
     const TPixelRect changed = canvas.TakeChanged();
     QCOMPARE(changed.Left, 5);
     QCOMPARE(changed.Top, 2);
@@ -143,9 +141,12 @@ void TestCanvas::changedRectangleHoldsEveryWrite()
     QCOMPARE(changed.Bottom, 9);
     QVERIFY(canvas.TakeChanged().IsEmpty());
 
-    // The next write after the owner has collected is a new change.
+    // Taken, the rectangle starts again from the next write.
     canvas.SetPixel(0, 0, clRed);
-    QCOMPARE(notices, 2);
+    const TPixelRect next = canvas.TakeChanged();
+    QCOMPARE(next.Left, 0);
+    QCOMPARE(next.Right, 1);
+    QCOMPARE(next.Bottom, 1);
 }
 
 QTEST_APPLESS_MAIN(TestCanvas)

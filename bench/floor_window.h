@@ -1,0 +1,38 @@
+#pragma once
+
+// The floor: the same visible work as KTW305, done the obvious way with
+// bare Qt and nothing else, so that the program's figures have something
+// to stand beside.
+
+#include <QImage>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+class TFloorBoard : public QWidget {
+public:
+    explicit TFloorBoard(QWidget* parent);
+    QImage Image;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class TFloorWindow : public QWidget {
+public:
+    TFloorWindow();
+
+    // One tick: the next ring LED gets a random colour, 81 setPixel calls,
+    // and an update of just that square.
+    void Tick();
+    // All sixteen LEDs, as at start.
+    void DrawAll();
+
+    TFloorBoard* Board;
+    QPushButton* StartStop;
+    QTimer Timer;
+
+private:
+    void Square(int x, int y, QRgb colour);
+    int fNext = 0;
+};

@@ -1,0 +1,188 @@
+// Puts KTW305's own window, or the floor's, through one piece of work, for
+// bench/run.py to measure. Prints what it measured itself as JSON.
+//
+//   ktw305_harness program|floor ticks N        N ticks at the real period, then exit
+//   ktw305_harness program|floor own-tick N     N ticks' own work, called directly
+//   ktw305_harness program|floor own-drawall N  N full redraws, called directly
+//   ktw305_harness program|floor timer          tick periods over 100 ticks, ticks in 10 s
+//   ktw305_harness program|floor paint N        pixels repainted per tick over N ticks
+
+#include "application.h"
+#include "floor_window.h"
+#include "ktw305u1.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+// What the harness needs of either window.
+struct TSubject {
+    QWidget* Window = nullptr;
+    QWidget* Board = nullptr;
+    std::function<void(std::function<void()>)> OnTick; // runs the function after every tick
+    std::function<void()> Start;
+    std::function<void()> OwnTick;
+    std::function<void()> DrawAll;
+};
+
+class TPaintArea : public QObject {
+public:
+    long long Pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
+                Pixels += rect.width() * rect.height();
+        }
+        return false;
+    }
+};
+
+double CpuMicroseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+void Settle()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+int Run(TSubject& subject, const std::string& mode, int count)
+{
+    subject.Window->show();
+    Settle();
+
+    if (mode == "own-tick" || mode == "own-drawall") {
+        const auto& work = mode == "own-tick" ? subject.OwnTick : subject.DrawAll;
+        for (int i = 0; i < count; ++i) {
+            work();
+            QCoreApplication::processEvents();
+        }
+        std::printf("{\"calls\": %d}\n", count);
+        return 0;
+    }
+
+    int ticks = 0;
+    subject.OnTick([&] { ++ticks; });
+    // Waits, handling events, until `until` more ticks have come.
+    const auto waitTicks = [&](int until) {
+        const int target = ticks + until;
+        while (ticks < target)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+
+    if (mode == "ticks") {
+        subject.OnTick([&] {
+            if (ticks == count)
+                std::_Exit(0);
+        });
+        subject.Start();
+        QCoreApplication::exec();
+        return 1;
+    }
+    if (mode == "paint") {
+        TPaintArea painted;
+        subject.Board->installEventFilter(&painted);
+        subject.Start();
+        // The paint right after the start is the button's new caption.
+        waitTicks(1);
+        Settle();
+        const long long pixelsBefore = painted.Pixels;
+        const int ticksBefore = ticks;
+        waitTicks(count);
+        subject.Start(); // Stop Timer
+        Settle();
+        std::printf("{\"pixels_per_tick\": %.1f}\n",
+                    double(painted.Pixels - pixelsBefore) / double(ticks - ticksBefore));
+        return 0;
+    }
+    if (mode == "timer") {
+        std::vector<qint64> at;
+        QElapsedTimer clock;
+        clock.start();
+        subject.OnTick([&] { at.push_back(clock.nsecsElapsed()); });
+        subject.Start();
+        waitTicks(101);
+        double sum = 0, worst = 0;
+        for (std::size_t i = 1; i < at.size(); ++i) {
+            const double period = double(at[i] - at[i - 1]) / 1e6;
+            sum += period;
+            worst = std::max(worst, std::abs(period - 100.0));
+        }
+        const int before = ticks;
+        const double cpuBefore = CpuMicroseconds();
+        QEventLoop tenSeconds;
+        QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
+        tenSeconds.exec();
+        const double cpu = CpuMicroseconds() - cpuBefore;
+        std::printf("{\"mean_period_ms\": %.3f, \"worst_deviation_ms\": %.3f, \"ticks_in_10s\": %d, "
+                    "\"cpu_us_per_tick\": %.1f}\n",
+                    sum / double(at.size() - 1), worst, ticks - before, cpu / (ticks - before));
+        return 0;
+    }
+    std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s program|floor MODE [N]\n", argv[0]);
+        return 2;
+    }
+    const std::string which = argv[1];
+    const std::string mode = argv[2];
+    const int count = argc > 3 ? std::atoi(argv[3]) : 0;
+    TSubject subject;
+
+    if (which == "program") {
+        TApplication application(argc, argv);
+        RequireDerivedFormResource = true;
+        Application->Initialize();
+        Application->CreateForm(KTW305f1);
+        subject.Window = KTW305f1;
+        subject.Board = KTW305f1->imgIm;
+        subject.OnTick = [](std::function<void()> then) {
+            QObject::connect(KTW305f1->Timer1, &TTimer::timeout, then);
+        };
+        subject.Start = [] { KTW305f1->buByTimer->click(); };
+        subject.OwnTick = [] { KTW305f1->SchemeA(); };
+        subject.DrawAll = [] { KTW305f1->DrawAll(); };
+        return Run(subject, mode, count);
+    }
+    QApplication application(argc, argv);
+    TFloorWindow window;
+    subject.Window = &window;
+    subject.Board = window.Board;
+    subject.OnTick = [&](std::function<void()> then) {
+        QObject::connect(&window.Timer, &QTimer::timeout, then);
+    };
+    subject.Start = [&] { window.StartStop->click(); };
+    subject.OwnTick = [&] { window.Tick(); };
+    subject.DrawAll = [&] { window.DrawAll(); };
+    return Run(subject, mode, count);
+}

@@ -1,0 +1,121 @@
+// Starts a program on the X display named by DISPLAY and watches it from
+// outside: how long until its board shows, and its memory then; with a
+// tick count, clicks Start Timer and reports memory and CPU time after
+// that many 100 ms periods. With --callgrind, the program runs under
+// callgrind and its counts are dumped once the board has shown.
+//
+//   ktw305_probe [--callgrind FILE] [--ticks N] PROGRAM
+//
+// Both the program and the floor open their window at (20, 20) with the
+// board at (16, 16) inside it; LED 0 is green at (150, 15) on the board.
+
+#include "probe_display.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+long long StatusKilobytes(qint64 pid, const char* field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLongLong();
+    }
+    return -1;
+}
+
+double CpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticksPerSecond = 100.0;
+    return (fields[11].toDouble() + fields[12].toDouble()) / ticksPerSecond;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    QString callgrindFile;
+    int ticks = 0;
+    while (arguments.size() > 1 && arguments.front().startsWith(QLatin1String("--"))) {
+        const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--callgrind"))
+            callgrindFile = arguments.takeFirst();
+        else if (option == QLatin1String("--ticks"))
+            ticks = arguments.takeFirst().toInt();
+    }
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: ktw305_probe [--callgrind FILE] [--ticks N] PROGRAM\n");
+        return 2;
+    }
+
+    TProbeDisplay display;
+    if (!display.Open()) {
+        std::fprintf(stderr, "no X display\n");
+        return 2;
+    }
+
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QString command = arguments.front();
+    QStringList commandArguments;
+    if (!callgrindFile.isEmpty()) {
+        commandArguments = {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + callgrindFile,
+                            command};
+        command = QStringLiteral("valgrind");
+    }
+    QElapsedTimer clock;
+    clock.start();
+    program.start(command, commandArguments);
+    if (!program.waitForStarted(10000))
+        return 2;
+
+    const int ledX = 20 + 16 + 154, ledY = 20 + 16 + 19;
+    while (display.Pixel(ledX, ledY) != 0x008000) {
+        if (clock.elapsed() > 120000 || program.state() != QProcess::Running) {
+            std::fprintf(stderr, "the board never showed\n");
+            return 1;
+        }
+        QThread::usleep(200);
+    }
+    const double startupMs = double(clock.nsecsElapsed()) / 1e6;
+    QThread::msleep(500);
+    const long long startupPeak = StatusKilobytes(program.processId(), "VmHWM:");
+
+    std::printf("{\"startup_ms\": %.2f, \"startup_peak_kb\": %lld", startupMs, startupPeak);
+    if (!callgrindFile.isEmpty()) {
+        QProcess::execute(QStringLiteral("callgrind_control"),
+                          {QStringLiteral("--dump"), QString::number(program.processId())});
+        QThread::msleep(1000);
+    }
+    if (ticks > 0) {
+        display.Click(20 + 73, 20 + 380);
+        QThread::msleep(1000);
+        const double cpuBefore = CpuSeconds(program.processId());
+        QThread::msleep(ulong(ticks) * 100);
+        const double cpuAfter = CpuSeconds(program.processId());
+        std::printf(", \"ticks\": %d, \"peak_kb\": %lld, \"rss_kb\": %lld, \"cpu_ms_per_tick\": %.4f",
+                    ticks, StatusKilobytes(program.processId(), "VmHWM:"),
+                    StatusKilobytes(program.processId(), "VmRSS:"), (cpuAfter - cpuBefore) * 1000 / ticks);
+    }
+    std::printf("}\n");
+    program.kill();
+    program.waitForFinished(10000);
+    return 0;
+}

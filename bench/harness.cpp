@@ -6,6 +6,8 @@
 //   ktw305_harness program|floor own-drawall N  N full redraws, called directly
 //   ktw305_harness program|floor timer          tick periods over 100 ticks, ticks in 10 s
 //   ktw305_harness program|floor paint N        pixels repainted per tick over N ticks
+//   ktw305_harness program|floor memory         resident memory after 1,000 and 10,000
+//                                               ticks, the period cut to 1 ms
 
 #include "application.h"
 #include "floor_window.h"
@@ -34,6 +36,7 @@ struct TSubject {
     QWidget* Board = nullptr;
     std::function<void(std::function<void()>)> OnTick; // runs the function after every tick
     std::function<void()> Start;
+    std::function<void(int)> SetPeriod;
     std::function<void()> OwnTick;
     std::function<void()> DrawAll;
 };
@@ -59,6 +62,20 @@ double CpuMicroseconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+long long ResidentKilobytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %lld", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
 }
 
 void Settle()
@@ -118,6 +135,16 @@ int Run(TSubject& subject, const std::string& mode, int count)
                     double(painted.Pixels - pixelsBefore) / double(ticks - ticksBefore));
         return 0;
     }
+    if (mode == "memory") {
+        subject.SetPeriod(1);
+        subject.Start();
+        waitTicks(1000);
+        const long long after1000 = ResidentKilobytes();
+        waitTicks(9000);
+        std::printf("{\"rss_kb_after_1000\": %lld, \"rss_kb_after_10000\": %lld}\n", after1000,
+                    ResidentKilobytes());
+        return 0;
+    }
     if (mode == "timer") {
         std::vector<qint64> at;
         QElapsedTimer clock;
@@ -170,6 +197,7 @@ int main(int argc, char* argv[])
             QObject::connect(KTW305f1->Timer1, &TTimer::timeout, then);
         };
         subject.Start = [] { KTW305f1->buByTimer->click(); };
+        subject.SetPeriod = [](int milliseconds) { KTW305f1->Timer1->SetInterval(milliseconds); };
         subject.OwnTick = [] { KTW305f1->SchemeA(); };
         subject.DrawAll = [] { KTW305f1->DrawAll(); };
         return Run(subject, mode, count);
@@ -182,6 +210,7 @@ int main(int argc, char* argv[])
         QObject::connect(&window.Timer, &QTimer::timeout, then);
     };
     subject.Start = [&] { window.StartStop->click(); };
+    subject.SetPeriod = [&](int milliseconds) { window.Timer.setInterval(milliseconds); };
     subject.OwnTick = [&] { window.Tick(); };
     subject.DrawAll = [&] { window.DrawAll(); };
     return Run(subject, mode, count);

@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""KTW305 beside the floor: runs every measurement on an X server of its
+own, program and floor one after the other, and prints one table.
+
+    bench/run.py BUILD_DIR     (a Release build with -DKTW305_BENCH=ON)
+"""
+
+import glob
+import json
+import os
+import platform
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
+EXECUTABLE = {"program": f"{BUILD}/KTW305", "floor": f"{BUILD}/bench/ktw305_floor"}
+HARNESS = f"{BUILD}/bench/ktw305_harness"
+PROBE = f"{BUILD}/bench/ktw305_probe"
+OWN_WORK = {"program": ("TKTW305f1::SchemeA()", "TKTW305f1::DrawAll()"),
+            "floor": ("TFloorWindow::Tick()", "TFloorWindow::DrawAll()")}
+WORK = tempfile.mkdtemp(prefix="ktw305-bench-")
+
+
+def start_x():
+    display_file = os.path.join(WORK, "display")
+    with open(display_file, "w") as out:
+        server = subprocess.Popen(["Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
+                                   "-nolisten", "tcp"], pass_fds=(3,), stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, preexec_fn=lambda: os.dup2(out.fileno(), 3))
+    for _ in range(100):
+        with open(display_file) as f:
+            number = f.read().strip()
+        if number:
+            break
+        time.sleep(0.1)
+    os.environ["DISPLAY"] = ":" + number
+    os.environ["XDG_RUNTIME_DIR"] = WORK
+    os.environ["QT_QPA_PLATFORM"] = "xcb"
+    return server
+
+
+def json_of(command):
+    output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    return json.loads(output.strip().splitlines()[-1])
+
+
+def callgrind_total(path):
+    with open(path) as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    raise RuntimeError(f"no totals in {path}")
+
+
+def callgrind(command, toggle=None):
+    out = os.path.join(WORK, f"callgrind.{time.monotonic_ns()}")
+    options = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
+    if toggle:
+        options.append(f"--toggle-collect={toggle}")
+    subprocess.run(options + command, check=True, capture_output=True)
+    return callgrind_total(out)
+
+
+def startup_instructions(which):
+    out = os.path.join(WORK, f"startup.{which}.{time.monotonic_ns()}")
+    subprocess.run([PROBE, "--callgrind", out, EXECUTABLE[which]], check=True, capture_output=True)
+    return callgrind_total(glob.glob(out + ".*")[0])
+
+
+def interleaved(measure, times=1):
+    results = {"program": [], "floor": []}
+    for _ in range(times):
+        for which in ("program", "floor"):
+            results[which].append(measure(which))
+    return results
+
+
+def main():
+    server = start_x()
+    rows = []
+
+    def row(name, values, unit, target="", digits=0):
+        program, floor = values["program"], values["floor"]
+        ratio = f"{program / floor:.2f}" if floor else ""
+        rows.append((name, f"{program:,.{digits}f} {unit}", f"{floor:,.{digits}f} {unit}", ratio, target))
+
+    try:
+        # Start-up.
+        counts = interleaved(startup_instructions)
+        row("start-up, instructions to the first painted board",
+            {k: v[0] for k, v in counts.items()}, "", "≤ 1.10 × floor")
+        walls = interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]])["startup_ms"], times=11)
+        row("start-up, wall time to the first painted board (median of 11)",
+            {k: statistics.median(v) for k, v in walls.items()}, "ms", "≤ 1.10 × floor", 1)
+
+        # Memory: both real programs at the real period, side by side.
+        probes = {w: subprocess.Popen([PROBE, "--ticks", "1000", EXECUTABLE[w]], stdout=subprocess.PIPE,
+                                      text=True) for w in ("program", "floor")}
+        memory = {w: json.loads(p.communicate()[0].strip().splitlines()[-1]) for w, p in probes.items()}
+        row("peak resident memory after start-up", {w: m["startup_peak_kb"] / 1024 for w, m in memory.items()},
+            "MiB", "≤ floor + 2 MiB", 1)
+        row("peak resident memory after 1,000 ticks", {w: m["peak_kb"] / 1024 for w, m in memory.items()},
+            "MiB", "≤ floor + 2 MiB", 1)
+        flat = interleaved(lambda w: json_of([HARNESS, w, "memory"]))
+        row("resident memory growth from 1,000 to 10,000 ticks (1 ms period)",
+            {w: (v[0]["rss_kb_after_10000"] - v[0]["rss_kb_after_1000"]) for w, v in flat.items()},
+            "KiB", "flat")
+
+        # Per tick.
+        few, many = 20, 120
+        marginal = interleaved(lambda w: (callgrind([HARNESS, w, "ticks", str(many)])
+                                          - callgrind([HARNESS, w, "ticks", str(few)])) / (many - few))
+        row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
+        own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)
+        row("own work per tick (SchemeA; floor: its tick)", {k: v[0] for k, v in own.items()}, "",
+            "≤ 2,000")
+        full = interleaved(lambda w: callgrind([HARNESS, w, "own-drawall", "1000"], OWN_WORK[w][1]) / 1000)
+        row("one full redraw (DrawAll)", {k: v[0] for k, v in full.items()}, "",
+            f"≤ 16 × SchemeA = {16 * own['program'][0]:,.0f}")
+        painted = interleaved(lambda w: json_of([HARNESS, w, "paint", "20"])["pixels_per_tick"])
+        row("pixels repainted per tick", {k: v[0] for k, v in painted.items()}, "px", "81")
+
+        # The timer, at the real period.
+        timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]))
+        row("CPU time per tick at 100 ms", {k: v[0]["cpu_us_per_tick"] for k, v in timer.items()}, "µs", "", 1)
+        row("mean tick period over 100 ticks", {k: v[0]["mean_period_ms"] for k, v in timer.items()}, "ms",
+            "100 ± 1", 3)
+        row("largest deviation from 100 ms", {k: v[0]["worst_deviation_ms"] for k, v in timer.items()}, "ms",
+            "", 3)
+        row("ticks in 10 s", {k: v[0]["ticks_in_10s"] for k, v in timer.items()}, "", "100")
+    finally:
+        server.terminate()
+        server.wait()
+
+    cpu = "unknown processor"
+    try:
+        with open("/proc/cpuinfo") as f:
+            cpu = re.search(r"model name\s*:\s*(.*)", f.read()).group(1)
+    except (OSError, AttributeError):
+        pass
+    print(f"Machine: {cpu}, {os.cpu_count()} cores, {platform.platform()}; X server: Xvfb")
+    print()
+    print("| measure | program | floor | program / floor | target |")
+    print("|---|---:|---:|---:|---|")
+    for r in rows:
+        print("| " + " | ".join(r) + " |")
+
+
+if __name__ == "__main__":
+    main()

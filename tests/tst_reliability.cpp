@@ -1,0 +1,173 @@
+// The window under long and rough use: a long soak of ticks, clicks far
+// faster than the timer, message boxes opened and closed while it ticks.
+
+#include "test_support.h"
+
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int cSoakTicks = 100'000;
+
+long long ResidentKilobytes()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    char line[256];
+    long long kilobytes = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %lld", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool cMemoryIsMeasurable = false; // the sanitizer holds freed memory back
+#else
+constexpr bool cMemoryIsMeasurable = true;
+#endif
+
+// What must hold of the board after every tick; empty if it does.
+QString BrokenInvariant(TBoardProbe& board, const std::array<QPoint, 16>& positions)
+{
+    if (board.WhichLED() % 2 != 0 || board.WhichLED() > 14)
+        return QStringLiteral("bWhichLED is %1").arg(board.WhichLED());
+    for (int led = 0; led <= bLEDIndexMax; ++led) {
+        if (QPoint(board.X(led), board.Y(led)) != positions[std::size_t(led)])
+            return QStringLiteral("LED %1 moved").arg(led);
+        const TGraphicsColor color = board.Color(led);
+        if (led % 2 == 1 && color != clRed)
+            return QStringLiteral("centre LED %1 is no longer red").arg(led);
+        if (led % 2 == 0 && (Red(color) == 255 || Green(color) == 255 || Blue(color) == 255))
+            return QStringLiteral("ring LED %1 has a component at 255").arg(led);
+        if (color >> 24)
+            return QStringLiteral("LED %1 has bits above blue").arg(led);
+    }
+    return {};
+}
+
+} // namespace
+
+class TestReliability : public QObject {
+    Q_OBJECT
+
+private slots:
+    void soak();
+    void clicksFasterThanTheTimer_data();
+    void clicksFasterThanTheTimer();
+    void messagesOpenedAndClosedWhileTicking();
+};
+
+void TestReliability::soak()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    std::array<QPoint, 16> positions;
+    for (int led = 0; led <= bLEDIndexMax; ++led)
+        positions[std::size_t(led)] = QPoint(board.X(led), board.Y(led));
+
+    int ticks = 0;
+    QString broken;
+    long long warmMemory = 0;
+    QEventLoop loop;
+    // Connected after the layout's binding, so it runs after each SchemeA.
+    QObject::connect(form->Timer1, &TTimer::timeout, &loop, [&] {
+        ++ticks;
+        if (broken.isEmpty())
+            broken = BrokenInvariant(board, positions);
+        if (ticks == 10'000)
+            warmMemory = ResidentKilobytes();
+        if (ticks == cSoakTicks || !broken.isEmpty())
+            loop.quit();
+    });
+    form->Timer1->SetInterval(0);
+    form->buByTimer->click();
+    loop.exec();
+    form->buByTimer->click();
+    QCoreApplication::processEvents();
+
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("after tick %1: ").arg(ticks) + broken));
+    QCOMPARE(ticks, cSoakTicks);
+
+    // The drawing area holds exactly the board's squares on white: each LED
+    // in the colour it was last drawn in, which for a ring LED is the one
+    // stored a revolution before its latest.
+    form->DrawAll();
+    TCanvas& canvas = form->imgIm->Canvas();
+    for (int y = 0; y < 320; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            TGraphicsColor expected = clWhite;
+            for (int led = 0; led <= bLEDIndexMax; ++led)
+                if (x >= board.X(led) && x < board.X(led) + 9 && y >= board.Y(led) && y < board.Y(led) + 9)
+                    expected = board.Color(led);
+            if (canvas.Pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is off").arg(x).arg(y)));
+        }
+    }
+
+    if (cMemoryIsMeasurable) {
+        const long long grown = ResidentKilobytes() - warmMemory;
+        qInfo("resident memory after 10,000 ticks: %lld KiB; after %d: %+lld KiB", warmMemory, cSoakTicks,
+              grown);
+        QVERIFY2(grown < 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
+    }
+}
+
+void TestReliability::clicksFasterThanTheTimer_data()
+{
+    QTest::addColumn<bool>("ticksBetween");
+    QTest::newRow("no ticks between clicks") << false;
+    QTest::newRow("ticks between clicks") << true;
+}
+
+void TestReliability::clicksFasterThanTheTimer()
+{
+    QFETCH(bool, ticksBetween);
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    if (ticksBetween)
+        form->Timer1->SetInterval(0);
+
+    for (int click = 1; click <= 3000; ++click) {
+        QTest::mouseClick(form->buByTimer, Qt::LeftButton);
+        const bool running = click % 2 == 1;
+        QCOMPARE(form->Timer1->Enabled(), running);
+        QCOMPARE(form->buByTimer->text(), running ? QString("Stop Timer") : QString("Start Timer"));
+        if (ticksBetween)
+            QCoreApplication::processEvents();
+        QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
+    }
+}
+
+void TestReliability::messagesOpenedAndClosedWhileTicking()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    form->Timer1->SetInterval(1);
+    form->buByTimer->click();
+
+    int ticks = 0;
+    QObject::connect(form->Timer1, &TTimer::timeout, form.get(), [&] { ++ticks; });
+    TMessageBoxHand hand;
+    for (int round = 0; round < 200; ++round) {
+        const int ticksBefore = ticks;
+        // Each box stays until the timer has ticked behind it.
+        hand.closeWhen = [&] { return ticks > ticksBefore; };
+        (round % 2 ? form->Button2 : form->Button1)->click();
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
+    QCOMPARE(hand.Seen.size(), std::size_t(200));
+    QVERIFY(form->Timer1->Enabled());
+    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
+}
+
+KTW305_TEST_MAIN(TestReliability)
+#include "tst_reliability.moc"

@@ -152,9 +152,10 @@ int Run(TSubject& subject, const std::string& mode, int count)
         subject.OnTick([&] { at.push_back(clock.nsecsElapsed()); });
         subject.Start();
         waitTicks(101);
+        const std::vector<qint64> first101(at.begin(), at.begin() + 101);
         double sum = 0, worst = 0;
-        for (std::size_t i = 1; i < at.size(); ++i) {
-            const double period = double(at[i] - at[i - 1]) / 1e6;
+        for (std::size_t i = 1; i < first101.size(); ++i) {
+            const double period = double(first101[i] - first101[i - 1]) / 1e6;
             sum += period;
             worst = std::max(worst, std::abs(period - 100.0));
         }
@@ -166,7 +167,7 @@ int Run(TSubject& subject, const std::string& mode, int count)
         const double cpu = CpuMicroseconds() - cpuBefore;
         std::printf("{\"mean_period_ms\": %.3f, \"worst_deviation_ms\": %.3f, \"ticks_in_10s\": %d, "
                     "\"cpu_us_per_tick\": %.1f}\n",
-                    sum / double(at.size() - 1), worst, ticks - before, cpu / (ticks - before));
+                    sum / 100.0, worst, ticks - before, cpu / (ticks - before));
         return 0;
     }
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

@@ -1,11 +1,31 @@
 #include "canvas.h"
 
+#include <algorithm>
+
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
-    for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) {
-            const bool onOutline = x == x1 || x == x2 - 1 || y == y1 || y == y2 - 1;
-            SetPixel(x, y, onOutline ? Pen.Color : Brush.Color);
+    // The part of the rectangle on the surface, row by row: the outline's
+    // top and bottom rows in the pen's colour, every other row in the
+    // brush's with the outline's two ends in the pen's.
+    const long left = std::max<long>(x1, 0);
+    const long right = std::min<long>(x2, fWidth);
+    const long top = std::max<long>(y1, 0);
+    const long bottom = std::min<long>(y2, fHeight);
+    if (left >= right || top >= bottom)
+        return;
+    const std::uint32_t pen = ToRGB32(Pen.Color);
+    const std::uint32_t brush = ToRGB32(Brush.Color);
+    for (long y = top; y < bottom; ++y) {
+        std::uint32_t* const row = fPixels + y * fPixelsPerRow;
+        const bool outlineRow = y == y1 || y == y2 - 1;
+        std::fill(row + left, row + right, outlineRow ? pen : brush);
+        if (!outlineRow) {
+            if (x1 == left)
+                row[x1] = pen;
+            if (x2 == right)
+                row[x2 - 1] = pen;
         }
     }
+    fChanged.Include(left, top);
+    fChanged.Include(right - 1, bottom - 1);
 }

@@ -119,10 +119,19 @@ void TestCanvas::rectangleCoversUpToButNotIncludingItsEnd()
         }
     }
 
-    // A rectangle larger than the surface is cut at its edges.
+    // A rectangle larger than the surface is cut at its edges: its top and
+    // left outline show, its right and bottom lie beyond the surface.
     TGuardedSurface clipped;
+    clipped.Canvas.Pen.Color = clRed;
+    clipped.Canvas.Brush.Color = clGreen;
     clipped.Canvas.Rectangle(0, 0, 320, 320);
     QCOMPARE(clipped.CountWritten(), TGuardedSurface::cWidth * TGuardedSurface::cHeight);
+    QCOMPARE(clipped.Canvas.Pixel(5, 0), clRed);
+    QCOMPARE(clipped.Canvas.Pixel(0, 5), clRed);
+    QCOMPARE(clipped.Canvas.Pixel(TGuardedSurface::cWidth - 1, TGuardedSurface::cHeight - 1), clGreen);
+    const TPixelRect changed = clipped.Canvas.TakeChanged();
+    QCOMPARE(changed.Right, TGuardedSurface::cWidth);
+    QCOMPARE(changed.Bottom, TGuardedSurface::cHeight);
 }
 
 void TestCanvas::changedRectangleHoldsEveryWrite()

@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include <QIcon>
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
@@ -18,8 +20,14 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // Qt has set itself up by the time the application object exists; what
-    // is left is what every window of the program shares.
+    // is left is what every window of the program shares: its icon, and
+    // the desktop entry that the window system matches its windows to.
     setQuitOnLastWindowClosed(true);
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size));
+    setWindowIcon(icon);
+    setDesktopFileName(QStringLiteral("ktw305"));
 }
 
 void TApplication::Adopt(TForm* form)

@@ -24,6 +24,7 @@
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
         TApplication application(argc, argv);                                                      \
+        application.Initialize();                                                                  \
         TestClass test;                                                                            \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

@@ -122,6 +122,12 @@ void TestWindow::startUp()
     QCOMPARE(form->pos(), QPoint(20, 20));
     QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
     QVERIFY(!form->Timer1->Enabled());
+    // The icon, which the window and its message boxes show, at the sizes
+    // the window system asks for; the desktop entry the window belongs to.
+    const QList<QSize> iconSizes = form->windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+    QVERIFY(iconSizes.contains(QSize(256, 256)));
+    QCOMPARE(QGuiApplication::desktopFileName(), QString("ktw305"));
 
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));

@@ -5,8 +5,10 @@
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fonts-dejavu-core)
 
 # To run the tests as well: the end-to-end test runs the program on an X
-# server of its own and drives it through XTEST; the static analysis.
-TEST_PACKAGES=(xvfb libx11-dev libxtst-dev clang-tidy cppcheck)
+# server of its own and drives it through XTEST; the static analysis; the
+# checks of the Windows resources, the desktop entry and the package.
+TEST_PACKAGES=(xvfb libx11-dev libxtst-dev clang-tidy cppcheck
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
 
 # Installs, through apt-get, those of the given packages that are not
 # installed yet; through sudo when not root. Elsewhere than on Debian and

@@ -12,6 +12,7 @@
 #include "application.h"
 #include "floor_window.h"
 #include "ktw305u1.h"
+#include "resident_memory.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -62,20 +63,6 @@ double CpuMicroseconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e6
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-long long ResidentKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %lld", &kilobytes) == 1)
-            break;
-    std::fclose(status);
-    return kilobytes;
 }
 
 void Settle()

@@ -9,7 +9,7 @@
 // Both the program and the floor open their window at (20, 20) with the
 // board at (16, 16) inside it; LED 0 is green at (150, 15) on the board.
 
-#include "probe_display.h"
+#include "x_session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -65,9 +65,10 @@ int main(int argc, char* argv[])
         return 2;
     }
 
-    TProbeDisplay display;
-    if (!display.Open()) {
-        std::fprintf(stderr, "no X display\n");
+    TXSession display;
+    QString error;
+    if (!display.Attach(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
 
@@ -87,7 +88,7 @@ int main(int argc, char* argv[])
         return 2;
 
     const int ledX = 20 + 16 + 154, ledY = 20 + 16 + 19;
-    while (display.Pixel(ledX, ledY) != 0x008000) {
+    while (display.Grab(ledX, ledY, 1, 1).Pixels != std::vector<std::uint32_t>{0x008000}) {
         if (clock.elapsed() > 120000 || program.state() != QProcess::Running) {
             std::fprintf(stderr, "the board never showed\n");
             return 1;

@@ -1,6 +1,7 @@
 // The window under long and rough use: a long soak of ticks, clicks far
 // faster than the timer, message boxes opened and closed while it ticks.
 
+#include "resident_memory.h"
 #include "test_support.h"
 
 #include <QPushButton>
@@ -10,20 +11,6 @@
 namespace {
 
 constexpr int cSoakTicks = 100'000;
-
-long long ResidentKilobytes()
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    long long kilobytes = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmRSS: %lld", &kilobytes) == 1)
-            break;
-    std::fclose(status);
-    return kilobytes;
-}
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool cMemoryIsMeasurable = false; // the sanitizer holds freed memory back

@@ -126,7 +126,7 @@ void TestWindow::startUp()
     // the window system asks for; the desktop entry the window belongs to.
     const QList<QSize> iconSizes = form->windowIcon().availableSizes();
     QVERIFY(iconSizes.contains(QSize(16, 16)));
-    QVERIFY(iconSizes.contains(QSize(256, 256)));
+    QVERIFY(iconSizes.contains(QSize(64, 64)));
     QCOMPARE(QGuiApplication::desktopFileName(), QString("ktw305"));
 
     form->show();

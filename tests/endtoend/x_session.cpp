@@ -74,6 +74,18 @@ bool TXSession::Start(QString* error)
     return true;
 }
 
+bool TXSession::Attach(QString* error)
+{
+    XSetErrorHandler(IgnoreError);
+    fDisplay = XOpenDisplay(nullptr);
+    if (!fDisplay) {
+        *error = QStringLiteral("cannot connect to the display that DISPLAY names");
+        return false;
+    }
+    fDisplayName = QString::fromLocal8Bit(DisplayString(fDisplay));
+    return true;
+}
+
 void TXSession::Stop()
 {
     if (fDisplay) {

@@ -39,6 +39,8 @@ public:
 
     // Starts Xvfb and connects to it; false, with the reason, if it fails.
     bool Start(QString* error);
+    // Connects to the server that DISPLAY names, without starting one.
+    bool Attach(QString* error);
     void Stop();
 
     QString DisplayName() const { return fDisplayName; }

@@ -1,7 +1,8 @@
 // Puts KTW305's own window, or the floor's, through one piece of work, for
 // bench/run.py to measure. Prints what it measured itself as JSON.
 //
-//   ktw305_harness program|floor ticks N        N ticks at the real period, then exit
+//   ktw305_harness program|floor ticks N        N ticks at the real period, then exit; under
+//                                               callgrind, counts from tick 20 to tick N only
 //   ktw305_harness program|floor own-tick N     N ticks' own work, called directly
 //   ktw305_harness program|floor own-drawall N  N full redraws, called directly
 //   ktw305_harness program|floor timer          tick periods over 100 ticks, ticks in 10 s
@@ -28,6 +29,8 @@
 #include <vector>
 
 #include <sys/resource.h>
+
+#include <valgrind/callgrind.h>
 
 namespace {
 
@@ -98,9 +101,16 @@ int Run(TSubject& subject, const std::string& mode, int count)
     };
 
     if (mode == "ticks") {
+        // Counting starts once the window has settled into ticking, so that
+        // the count holds ticks only, whatever start-up did.
+        constexpr int cFirstCounted = 20;
         subject.OnTick([&] {
-            if (ticks == count)
+            if (ticks == cFirstCounted)
+                CALLGRIND_ZERO_STATS;
+            if (ticks == count) {
+                CALLGRIND_DUMP_STATS;
                 std::_Exit(0);
+            }
         });
         subject.Start();
         QCoreApplication::exec();

@@ -65,6 +65,14 @@ def callgrind(command, toggle=None):
     return callgrind_total(out)
 
 
+def callgrind_dumped(command):
+    """The instructions that the command counted between zeroing and its dump."""
+    out = os.path.join(WORK, f"callgrind.{time.monotonic_ns()}")
+    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+                   check=True, capture_output=True)
+    return callgrind_total(glob.glob(out + ".*")[0])
+
+
 def startup_instructions(which):
     out = os.path.join(WORK, f"startup.{which}.{time.monotonic_ns()}")
     subprocess.run([PROBE, "--callgrind", out, EXECUTABLE[which]], check=True, capture_output=True)
@@ -111,9 +119,9 @@ def main():
             "KiB", "flat")
 
         # Per tick.
-        few, many = 20, 120
-        marginal = interleaved(lambda w: (callgrind([HARNESS, w, "ticks", str(many)])
-                                          - callgrind([HARNESS, w, "ticks", str(few)])) / (many - few))
+        first_counted, many = 20, 120
+        marginal = interleaved(lambda w: callgrind_dumped([HARNESS, w, "ticks", str(many)])
+                               / (many - first_counted))
         row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
         own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)
         row("own work per tick (SchemeA; floor: its tick)", {k: v[0] for k, v in own.items()}, "",
@@ -125,13 +133,16 @@ def main():
         row("pixels repainted per tick", {k: v[0] for k, v in painted.items()}, "px", "81")
 
         # The timer, at the real period.
-        timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]))
-        row("CPU time per tick at 100 ms", {k: v[0]["cpu_us_per_tick"] for k, v in timer.items()}, "µs", "", 1)
-        row("mean tick period over 100 ticks", {k: v[0]["mean_period_ms"] for k, v in timer.items()}, "ms",
-            "100 ± 1", 3)
-        row("largest deviation from 100 ms", {k: v[0]["worst_deviation_ms"] for k, v in timer.items()}, "ms",
-            "", 3)
-        row("ticks in 10 s", {k: v[0]["ticks_in_10s"] for k, v in timer.items()}, "", "100")
+        timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]), times=3)
+        row("CPU time per tick at 100 ms (median of 3 runs of 10 s)",
+            {k: statistics.median(r["cpu_us_per_tick"] for r in v) for k, v in timer.items()}, "µs", "", 1)
+        row("mean tick period over 100 ticks (worst of 3)",
+            {k: max((r["mean_period_ms"] for r in v), key=lambda p: abs(p - 100)) for k, v in timer.items()},
+            "ms", "100 ± 1", 3)
+        row("largest deviation from 100 ms (of 3 × 100 ticks)",
+            {k: max(r["worst_deviation_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
+        row("ticks in 10 s (fewest of 3)", {k: min(r["ticks_in_10s"] for r in v) for k, v in timer.items()},
+            "", "100")
     finally:
         server.terminate()
         server.wait()

@@ -56,21 +56,16 @@ def callgrind_total(path):
     raise RuntimeError(f"no totals in {path}")
 
 
-def callgrind(command, toggle=None):
+def callgrind(command, toggle=None, dumped=False):
+    """The instructions that the command ran under callgrind: all of them, only
+    those inside `toggle`, or, with `dumped`, those between the command's own
+    zeroing and its dump."""
     out = os.path.join(WORK, f"callgrind.{time.monotonic_ns()}")
     options = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"]
     if toggle:
         options.append(f"--toggle-collect={toggle}")
     subprocess.run(options + command, check=True, capture_output=True)
-    return callgrind_total(out)
-
-
-def callgrind_dumped(command):
-    """The instructions that the command counted between zeroing and its dump."""
-    out = os.path.join(WORK, f"callgrind.{time.monotonic_ns()}")
-    subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
-                   check=True, capture_output=True)
-    return callgrind_total(glob.glob(out + ".*")[0])
+    return callgrind_total(glob.glob(out + ".*")[0] if dumped else out)
 
 
 def startup_instructions(which):
@@ -120,7 +115,7 @@ def main():
 
         # Per tick.
         first_counted, many = 20, 120
-        marginal = interleaved(lambda w: callgrind_dumped([HARNESS, w, "ticks", str(many)])
+        marginal = interleaved(lambda w: callgrind([HARNESS, w, "ticks", str(many)], dumped=True)
                                / (many - first_counted))
         row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
         own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)

@@ -88,7 +88,6 @@ struct TSeenBox {
     int ButtonCount = 0;
     bool OkButton = false;
     Qt::WindowModality Modality = Qt::NonModal;
-    QWidget* ActiveModal = nullptr;
 };
 
 // Answers every modal message box that opens while it lives: records it and
@@ -123,7 +122,6 @@ private:
         seen.ButtonCount = int(box->buttons().size());
         seen.OkButton = box->button(QMessageBox::Ok) != nullptr;
         seen.Modality = box->windowModality();
-        seen.ActiveModal = box;
         Seen.push_back(seen);
         if (QAbstractButton* ok = box->button(QMessageBox::Ok))
             ok->click();

@@ -7,6 +7,7 @@
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    application.setApplicationVersion(QStringLiteral(KTW305_VERSION));
     RequireDerivedFormResource = true;
     Application->Initialize();
     Application->CreateForm(KTW305f1);

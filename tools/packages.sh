@@ -10,6 +10,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fonts-dejavu-core
 TEST_PACKAGES=(xvfb libx11-dev libxtst-dev clang-tidy cppcheck
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
 
+# To cross-build the Windows program and run it under Wine: MinGW-w64 with
+# POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for
+# the package.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 dpkg-dev xz-utils
+                  zip unzip)
+
 # Installs, through apt-get, those of the given packages that are not
 # installed yet; through sudo when not root. Elsewhere than on Debian and
 # its kin, says what is needed and goes on.

@@ -1,6 +1,11 @@
 // KTW305 from outside, as a person meets it: the built program on an X
 // server of the test's own, driven by synthetic mouse and keyboard input,
 // judged by the window properties and the pixels that the server holds.
+//
+// By default it runs the Linux program built beside it. With KTW305_PROGRAM
+// naming another, the Windows program KTW305.exe, it runs that one through
+// the command in KTW305_LAUNCHER (wine), in the Wine prefix that the
+// environment names.
 
 #include "x_session.h"
 
@@ -9,11 +14,27 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <set>
 
 namespace {
+
+struct TProgramUnderTest {
+    QString Launcher; // empty: the program is started itself
+    QString Path;
+    bool Windows = false;
+};
+
+TProgramUnderTest ProgramUnderTest()
+{
+    TProgramUnderTest program;
+    program.Path = qEnvironmentVariable("KTW305_PROGRAM", QStringLiteral(KTW305_PROGRAM));
+    program.Launcher = qEnvironmentVariable("KTW305_LAUNCHER");
+    program.Windows = program.Path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+    return program;
+}
 
 const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
 
@@ -122,6 +143,23 @@ bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden
     return compared > 0;
 }
 
+// What shows an icon in a message box; empty if none does. An icon stands
+// in colour at the box's left, beside the text; without one, the left part
+// of the box holds nothing but its grey background and the start of the
+// text, in black or grey.
+QString IconIn(const TScreenArea& box)
+{
+    for (int y = 0; y < box.Height * 2 / 3; ++y) {
+        for (int x = 0; x < box.Width / 4; ++x) {
+            const std::uint32_t colour = box.At(x, y);
+            const int red = int(colour >> 16), green = int(colour >> 8 & 0xFF), blue = int(colour & 0xFF);
+            if (std::max({red, green, blue}) - std::min({red, green, blue}) > 48)
+                return QStringLiteral("%1 at (%2, %3) of the box").arg(Hex(colour)).arg(x).arg(y);
+        }
+    }
+    return {};
+}
+
 // Waits, handling events, until `condition` holds; false if it never did.
 template <class TCondition>
 bool WaitFor(TCondition condition, int milliseconds = 20000)
@@ -155,11 +193,14 @@ private slots:
     void endsWithStatusZero();
 
 private:
+    QProcessEnvironment ProgramEnvironment() const;
     // Starts the program and waits for its window to show the board.
     bool Launch(QString* why);
     TScreenArea Board() const;
     void ClickOn(QPoint inWindow) const;
-    // Waits until the board has stood still for `still` milliseconds.
+    // Waits until an area of the screen, or the board, has stood still for
+    // `still` milliseconds.
+    TScreenArea Settled(const QRect& area, int still = 400) const;
     TScreenArea SettledBoard(int still = 400) const;
 
     TXSession fX;
@@ -174,6 +215,15 @@ void TestEndToEnd::initTestCase()
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY(fRuntimeDir.isValid());
+    const TProgramUnderTest program = ProgramUnderTest();
+    if (program.Windows && !program.Launcher.isEmpty()) {
+        // Wine's desktop process serves every program of a prefix while it
+        // runs, on the display it started on: it starts here, on this one.
+        QProcess boot;
+        boot.setProcessEnvironment(ProgramEnvironment());
+        boot.start(program.Launcher, {QStringLiteral("wineboot"), QStringLiteral("--init")});
+        QVERIFY2(boot.waitForFinished(120000) && boot.exitCode() == 0, "wineboot --init failed");
+    }
 }
 
 void TestEndToEnd::cleanupTestCase()
@@ -191,18 +241,27 @@ void TestEndToEnd::cleanup()
     fWindow = 0;
 }
 
-bool TestEndToEnd::Launch(QString* why)
+QProcessEnvironment TestEndToEnd::ProgramEnvironment() const
 {
-    fProgram = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), fX.DisplayName());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    fProgram->setProcessEnvironment(environment);
+    return environment;
+}
+
+bool TestEndToEnd::Launch(QString* why)
+{
+    fProgram = std::make_unique<QProcess>();
+    fProgram->setProcessEnvironment(ProgramEnvironment());
     fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
     EndWithThisProcess(*fProgram);
-    fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
+    const TProgramUnderTest program = ProgramUnderTest();
+    if (program.Launcher.isEmpty())
+        fProgram->start(program.Path, {});
+    else
+        fProgram->start(program.Launcher, {program.Path});
     if (!fProgram->waitForStarted(10000)) {
         *why = fProgram->errorString();
         return false;
@@ -237,20 +296,26 @@ void TestEndToEnd::ClickOn(QPoint inWindow) const
 
 TScreenArea TestEndToEnd::SettledBoard(int still) const
 {
-    TScreenArea board = Board();
+    return Settled(QRect(fOrigin + QPoint(cBoardLeft, cBoardTop), QSize(cBoardSize, cBoardSize)), still);
+}
+
+TScreenArea TestEndToEnd::Settled(const QRect& area, int still) const
+{
+    const auto grab = [&] { return fX.Grab(area.x(), area.y(), area.width(), area.height()); };
+    TScreenArea settled = grab();
     QElapsedTimer stable;
     stable.start();
     QElapsedTimer total;
     total.start();
     while (stable.elapsed() < still && total.elapsed() < 20000) {
         QTest::qWait(50);
-        TScreenArea now = Board();
-        if (!(now == board)) {
-            board = std::move(now);
+        TScreenArea now = grab();
+        if (!(now == settled)) {
+            settled = std::move(now);
             stable.restart();
         }
     }
-    return board;
+    return settled;
 }
 
 void TestEndToEnd::windowAndBoardAtStart()
@@ -260,8 +325,22 @@ void TestEndToEnd::windowAndBoardAtStart()
     QCOMPARE(fX.Title(fWindow), cCaption);
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
     const auto geometry = fX.Geometry(fWindow);
-    QCOMPARE(QRect(geometry->Left, geometry->Top, geometry->Width, geometry->Height),
-             QRect(20, 20, 550, 443));
+    QCOMPARE(QSize(geometry->Width, geometry->Height), QSize(550, 443));
+    if (!ProgramUnderTest().Windows) {
+        QCOMPARE(QPoint(geometry->Left, geometry->Top), QPoint(20, 20));
+    } else {
+        // On Windows a window's Left and Top are those of its outer frame,
+        // so the frame's corner is at (20, 20), and the client area lies
+        // inside the frame's left border and under its caption. Under Wine
+        // with no window manager nothing draws that frame, but the client
+        // area stands where it would: at (20, 43) with Wine 8, whose frame
+        // has no side border there and a caption of 23 pixels; on Windows
+        // 10 it is at about (28, 51).
+        const int border = geometry->Left - 20;
+        const int caption = geometry->Top - 20;
+        QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
+                 qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry->Left).arg(geometry->Top)));
+    }
     const QString difference = DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     // The area right of the board, still inside the image's laid-out
@@ -336,6 +415,8 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     // uncovered changes.
     const auto boxArea = fX.Geometry(box);
     QVERIFY(boxArea);
+    const QString icon = IconIn(Settled(QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)));
+    QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
     const QRect hidden = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)
                              .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
     ClickOn(cStartStop);
@@ -395,6 +476,9 @@ void TestEndToEnd::endsWithStatusZero()
         ClickOn(cStartStop);
         QTest::qWait(1200);
     }
+    // The frame's close button: the window manager sends WM_DELETE_WINDOW.
+    // Under Wine the frame is the window manager's too, and Wine turns
+    // that message into the close command of Windows' own frame.
     if (byFrame)
         fX.SendDeleteWindow(fWindow);
     else

@@ -1,15 +1,56 @@
 #!/usr/bin/env bash
-# The Windows resources, as far as they can be checked without Windows: the
-# manifest is well-formed and asks for exactly the themed common controls 6
-# and execution as the invoker; the .rc compiles into a resource object that
-# holds the icon, the version information and that manifest.
+# The Windows resources, read back as Windows reads them: the icon group,
+# the version information carrying the project's version, and the
+# application manifest, which must ask for exactly the themed common
+# controls 6 and execution as the invoker.
+#
+#   check_windows_resources.sh KTW305.exe VERSION   the linked program; also
+#                                                   checks that it is a GUI
+#                                                   program, with no console
+#   check_windows_resources.sh ktw305.rc VERSION    the resource script, as
+#                                                   compiled into an object
 set -euo pipefail
-resources=$1
+input=$1
+version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-manifest=$resources/ktw305.manifest
+mingw=x86_64-w64-mingw32
+case "$input" in
+*.rc)
+    (cd "$(dirname "$input")" && "$mingw-windres" --preprocessor=cpp --preprocessor-arg=-xc \
+        --preprocessor-arg=-DRC_INVOKED -O coff "$(basename "$input")" -o "$work/resources.o") \
+        || fail "the .rc does not compile"
+    compiled=$work/resources.o
+    ;;
+*.exe)
+    subsystem=$("$mingw-objdump" -p "$input" | awk '$1 == "Subsystem" { print $2 }')
+    [ "$subsystem" = 00000002 ] || fail "the subsystem is $subsystem, not 2 (Windows GUI)"
+    compiled=$input
+    ;;
+*) fail "neither a .rc nor a .exe: $input" ;;
+esac
+
+"$mingw-windres" -i "$compiled" -O rc -o "$work/back.rc" || fail "the resources cannot be read back"
+grep -q 'RT_GROUP_ICON' "$work/back.rc" || fail "no icon group"
+grep -q 'RT_ICON' "$work/back.rc" || fail "no icon images"
+grep -q 'VERSIONINFO' "$work/back.rc" || fail "no version information"
+numbers=$(sed "s/\./, /g" <<<"$version.0")
+grep -q "FILEVERSION $numbers\$" "$work/back.rc" || fail "FILEVERSION is not $numbers"
+grep -q "PRODUCTVERSION $numbers\$" "$work/back.rc" || fail "PRODUCTVERSION is not $numbers"
+for field in FileVersion ProductVersion; do
+    grep -q "\"$field\", \"$version\"" "$work/back.rc" || fail "$field is not $version"
+done
+grep -q '"ProductName", "KTW305"' "$work/back.rc" || fail "the version information does not name KTW305"
+
+# The manifest: resource type 24 (RT_MANIFEST), name 1, exactly one.
+"$mingw-windres" -i "$compiled" -O res -o "$work/resources.res"
+[ "$(grep -c '^1 24 ' "$work/back.rc")" = 1 ] || fail "not exactly one manifest (RT_MANIFEST 1)"
+manifest=$work/manifest.xml
+# The .res keeps the manifest's bytes as they are: the XML, from its
+# declaration to the end of the assembly element.
+LC_ALL=C sed -n '/<?xml/,/<\/assembly>/p' "$work/resources.res" | LC_ALL=C sed 's/^.*<?xml/<?xml/' >"$manifest"
 xmllint --noout "$manifest" || fail "the manifest is not well-formed XML"
 count() { xmllint --xpath "count($1)" "$manifest"; }
 [ "$(count '//*[local-name()="dependency"]')" = 1 ] || fail "the manifest has other dependencies"
@@ -18,16 +59,6 @@ count() { xmllint --xpath "count($1)" "$manifest"; }
 [ "$(count '//*[local-name()="requestedExecutionLevel"]')" = 1 ] || fail "not exactly one execution level"
 [ "$(count '//*[local-name()="requestedExecutionLevel"][@level="asInvoker"]')" = 1 ] \
     || fail "the execution level is not asInvoker"
-
-windres=x86_64-w64-mingw32-windres
-(cd "$resources" && "$windres" --preprocessor=cpp --preprocessor-arg=-xc --preprocessor-arg=-DRC_INVOKED \
-    -O coff ktw305.rc -o "$work/ktw305.o") || fail "the .rc does not compile"
-"$windres" -J coff -i "$work/ktw305.o" -O rc -o "$work/back.rc" || fail "the object cannot be read back"
-grep -q 'RT_GROUP_ICON' "$work/back.rc" || fail "no icon in the resource object"
-grep -q 'RT_ICON' "$work/back.rc" || fail "no icon images in the resource object"
-grep -q 'VERSIONINFO' "$work/back.rc" || fail "no version information in the resource object"
-grep -q '"ProductName", "KTW305"' "$work/back.rc" || fail "the version information does not name KTW305"
-grep -q '^1 24 ' "$work/back.rc" || fail "no manifest (RT_MANIFEST 1) in the resource object"
-"$windres" -J coff -i "$work/ktw305.o" -O res -o "$work/ktw305.res"
-grep -qa 'asInvoker' "$work/ktw305.res" || fail "the manifest in the object is not ours"
-echo "Windows resources: manifest and resource object as they should be"
+[ "$(count "/*[local-name()=\"assembly\"]/*[local-name()=\"assemblyIdentity\"][@version=\"$version.0\"]")" = 1 ] \
+    || fail "the manifest's own version is not $version.0"
+echo "Windows resources of $(basename "$input"): icon, version $version, manifest as they should be"

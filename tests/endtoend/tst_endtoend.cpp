@@ -189,14 +189,25 @@ private slots:
     void placeholderIsModalAndRedraws_data();
     void placeholderIsModalAndRedraws();
     void boardSurvivesUnmappingAndCovering();
+    void tickLeavesWhatAFullRepaintShows_data();
+    void tickLeavesWhatAFullRepaintShows();
     void endsWithStatusZero_data();
     void endsWithStatusZero();
 
 private:
     QProcessEnvironment ProgramEnvironment() const;
-    // Starts the program and waits for its window to show the board.
-    bool Launch(QString* why);
+    // Starts the program, its window scaled by `scale` (QT_SCALE_FACTOR),
+    // and waits for the window to show the board.
+    bool Launch(QString* why, double scale = 1);
+    // A point of the window's client area, given unscaled, on the screen.
+    QPoint OnScreen(QPointF inWindow) const;
+    // The board at scale 1.
     TScreenArea Board() const;
+    // The board at any scale, with a pixel more on every side.
+    QRect ScaledBoardArea() const;
+    // The screen pixel at the middle of the LED square whose corner is given.
+    QRect LEDMiddle(QPoint corner) const;
+    TScreenArea Grab(const QRect& area) const;
     void ClickOn(QPoint inWindow) const;
     // Waits until an area of the screen, or the board, has stood still for
     // `still` milliseconds.
@@ -208,6 +219,7 @@ private:
     std::unique_ptr<QProcess> fProgram;
     Window fWindow = 0;
     QPoint fOrigin;
+    double fScale = 1;
 };
 
 void TestEndToEnd::initTestCase()
@@ -248,12 +260,21 @@ QProcessEnvironment TestEndToEnd::ProgramEnvironment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+    // Wine hands a Windows program no QT_* variable, but WINEQT_* as QT_*.
+    const QString scaleFactor = ProgramUnderTest().Windows ? QStringLiteral("WINEQT_SCALE_FACTOR")
+                                                           : QStringLiteral("QT_SCALE_FACTOR");
+    if (fScale == 1)
+        environment.remove(scaleFactor);
+    else
+        environment.insert(scaleFactor, QString::number(fScale));
     return environment;
 }
 
-bool TestEndToEnd::Launch(QString* why)
+bool TestEndToEnd::Launch(QString* why, double scale)
 {
     fProgram = std::make_unique<QProcess>();
+    fScale = scale;
     fProgram->setProcessEnvironment(ProgramEnvironment());
     fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
     EndWithThisProcess(*fProgram);
@@ -277,6 +298,17 @@ bool TestEndToEnd::Launch(QString* why)
         return false;
     }
     fOrigin = QPoint(geometry->Left, geometry->Top);
+    if (scale != 1) {
+        // Scaled, the board's pixels are Qt's to place; the centres of the
+        // top and the centre LEDs are enough to tell that it is drawn.
+        if (!WaitFor([&] {
+                return Grab(LEDMiddle(cRing[0])).At(0, 0) == cGreen && Grab(LEDMiddle(cCentre)).At(0, 0) == cRed;
+            })) {
+            *why = QStringLiteral("the scaled start board never showed");
+            return false;
+        }
+        return true;
+    }
     if (!WaitFor([&] { return DifferenceFromStart(Board()).isEmpty(); })) {
         *why = QStringLiteral("the start board never showed: ") + DifferenceFromStart(Board());
         return false;
@@ -284,14 +316,37 @@ bool TestEndToEnd::Launch(QString* why)
     return true;
 }
 
+QPoint TestEndToEnd::OnScreen(QPointF inWindow) const
+{
+    return fOrigin + (inWindow * fScale).toPoint();
+}
+
 TScreenArea TestEndToEnd::Board() const
 {
     return fX.Grab(fOrigin.x() + cBoardLeft, fOrigin.y() + cBoardTop, cBoardSize, cBoardSize);
 }
 
+QRect TestEndToEnd::ScaledBoardArea() const
+{
+    const QPoint topLeft = OnScreen(QPointF(cBoardLeft, cBoardTop)) - QPoint(1, 1);
+    const QPoint bottomRight = OnScreen(QPointF(cBoardLeft, cBoardTop) + QPointF(cBoardSize, cBoardSize));
+    return QRect(topLeft, bottomRight + QPoint(1, 1));
+}
+
+QRect TestEndToEnd::LEDMiddle(QPoint corner) const
+{
+    return QRect(OnScreen(QPointF(cBoardLeft + corner.x() + 4.5, cBoardTop + corner.y() + 4.5)), QSize(1, 1));
+}
+
+TScreenArea TestEndToEnd::Grab(const QRect& area) const
+{
+    return fX.Grab(area.left(), area.top(), area.width(), area.height());
+}
+
 void TestEndToEnd::ClickOn(QPoint inWindow) const
 {
-    fX.Click(fOrigin.x() + inWindow.x(), fOrigin.y() + inWindow.y());
+    const QPoint onScreen = OnScreen(inWindow);
+    fX.Click(onScreen.x(), onScreen.y());
 }
 
 TScreenArea TestEndToEnd::SettledBoard(int still) const
@@ -301,15 +356,14 @@ TScreenArea TestEndToEnd::SettledBoard(int still) const
 
 TScreenArea TestEndToEnd::Settled(const QRect& area, int still) const
 {
-    const auto grab = [&] { return fX.Grab(area.x(), area.y(), area.width(), area.height()); };
-    TScreenArea settled = grab();
+    TScreenArea settled = Grab(area);
     QElapsedTimer stable;
     stable.start();
     QElapsedTimer total;
     total.start();
     while (stable.elapsed() < still && total.elapsed() < 20000) {
         QTest::qWait(50);
-        TScreenArea now = grab();
+        TScreenArea now = Grab(area);
         if (!(now == settled)) {
             settled = std::move(now);
             stable.restart();
@@ -454,6 +508,61 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
     QTRY_VERIFY_WITH_TIMEOUT(Board().At(160, 160) == cBlack, 20000);
     fX.Destroy(cover);
     QTRY_VERIFY_WITH_TIMEOUT(Board() == before, 20000);
+}
+
+void TestEndToEnd::tickLeavesWhatAFullRepaintShows_data()
+{
+    QTest::addColumn<double>("scale");
+    // Where a whole repaint and a tick's once disagreed.
+    QTest::newRow("scale 1.1") << 1.1;
+    QTest::newRow("scale 1.25") << 1.25;
+}
+
+void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
+{
+    // A tick repaints only its LED's square. Where the screen's pixels do
+    // not fall on the board's, that small repaint must still leave every
+    // pixel as a repaint of the whole window would.
+    QFETCH(double, scale);
+    QString why;
+    QVERIFY2(Launch(&why, scale), qPrintable(why));
+    const QRect board = ScaledBoardArea();
+
+    // Until every ring LED has been drawn once over its start colour.
+    std::array<std::uint32_t, 8> startColours{};
+    for (std::size_t i = 0; i < cRing.size(); ++i)
+        startColours[i] = Grab(LEDMiddle(cRing[i])).At(0, 0);
+    const auto allRedrawn = [&] {
+        for (std::size_t i = 0; i < cRing.size(); ++i)
+            if (Grab(LEDMiddle(cRing[i])).At(0, 0) == startColours[i])
+                return false;
+        return true;
+    };
+    ClickOn(cStartStop);
+    QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
+    ClickOn(cStartStop);
+    const TScreenArea ticked = Settled(board);
+
+    // A window that grows is repainted whole; the strip it grows by shows
+    // when that repaint has reached the screen.
+    const auto geometry = fX.Geometry(fWindow);
+    QVERIFY(geometry);
+    const QRect background(OnScreen(QPointF(cBoardLeft + cBoardSize + 4, 100)), QSize(1, 1));
+    const QRect strip(fOrigin + QPoint(geometry->Width + 4, 100), QSize(1, 1));
+    fX.Resize(fWindow, geometry->Width + 8, geometry->Height);
+    QTRY_VERIFY_WITH_TIMEOUT(Grab(strip).At(0, 0) == Grab(background).At(0, 0), 20000);
+    const TScreenArea repainted = Settled(board);
+
+    int differing = 0;
+    QString first;
+    for (int y = 0; y < board.height(); ++y)
+        for (int x = 0; x < board.width(); ++x)
+            if (ticked.At(x, y) != repainted.At(x, y)) {
+                if (differing++ == 0)
+                    first = QStringLiteral("first at (%1, %2): %3 after the ticks, %4 repainted")
+                                .arg(x).arg(y).arg(Hex(ticked.At(x, y)), Hex(repainted.At(x, y)));
+            }
+    QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, ").arg(differing) + first));
 }
 
 void TestEndToEnd::endsWithStatusZero_data()

@@ -204,6 +204,12 @@ void TXSession::Unmap(Window window) const
     XSync(fDisplay, False);
 }
 
+void TXSession::Resize(Window window, int width, int height) const
+{
+    XResizeWindow(fDisplay, window, unsigned(width), unsigned(height));
+    XSync(fDisplay, False);
+}
+
 void TXSession::Map(Window window) const
 {
     XMapWindow(fDisplay, window);

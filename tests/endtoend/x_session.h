@@ -57,6 +57,8 @@ public:
     void Click(int x, int y) const;
     void PressReturn() const;
     void Unmap(Window window) const;
+    // Resizes the window's client area, as a window manager would.
+    void Resize(Window window, int width, int height) const;
     void Map(Window window) const;
     bool Viewable(Window window) const;
     // Asks the window to close, as a frame's close button does.

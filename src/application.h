@@ -47,6 +47,9 @@ public:
     // Ends the event loop once the running handler has returned.
     void Terminate();
 
+    // The first window created, while it lives.
+    TForm* MainForm() const { return fMainForm; }
+
     QString Title() const { return fTitle; }
     void SetTitle(const QString& title) { fTitle = title; }
 

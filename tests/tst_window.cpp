@@ -45,6 +45,8 @@ private slots:
     void timerTicksOnlyWhileStarted();
     void placeholderShowsItsMessageThenRedraws_data();
     void placeholderShowsItsMessageThenRedraws();
+    void boxIsOwnedByAndCentredOnTheMainWindow_data();
+    void boxIsOwnedByAndCentredOnTheMainWindow();
     void ticksGoOnWhileAMessageIsOpen();
     void restoringFromMinimisedDoesNotRedraw();
     void failingHandlerIsReportedAndTheProgramGoesOn();
@@ -321,6 +323,44 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QCOMPARE(form->imgIm->Canvas().Pixel(294, 154), stored);
     QCOMPARE(form->imgIm->Canvas().Pixel(154, 154), clRed);
     QTRY_COMPARE(ColourOnScreen(*form, 294, 154), stored);
+}
+
+void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::newRow("message") << false;
+    QTest::newRow("error") << true;
+}
+
+void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
+{
+    QFETCH(bool, error);
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // As without a window manager: no window of the program is active.
+    QApplication::setActiveWindow(nullptr);
+    QVERIFY(!QApplication::activeWindow());
+
+    const QWidget* owner = nullptr;
+    QPoint centre;
+    TMessageBoxHand hand;
+    hand.whileOpen = [&](QMessageBox& box) {
+        owner = box.parentWidget();
+        centre = box.frameGeometry().center();
+    };
+    if (error) {
+        TBoardProbe(*form).SetWhichLED(16);
+        form->Timer1Timer();
+    } else {
+        form->Button1->click();
+    }
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    QCOMPARE(owner, form.get());
+    const QPoint offset = centre - form->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
+                                                           .arg(offset.x())
+                                                           .arg(offset.y())));
 }
 
 void TestWindow::ticksGoOnWhileAMessageIsOpen()

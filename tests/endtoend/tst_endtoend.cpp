@@ -471,6 +471,15 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QVERIFY(boxArea);
     const QString icon = IconIn(Settled(QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
+    // No window is active without a window manager; the box is centred on
+    // the main window all the same.
+    const auto windowArea = fX.Geometry(fWindow);
+    QVERIFY(windowArea);
+    const QPoint offset = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height).center()
+        - QRect(windowArea->Left, windowArea->Top, windowArea->Width, windowArea->Height).center();
+    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
+                                                           .arg(offset.x())
+                                                           .arg(offset.y())));
     const QRect hidden = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)
                              .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
     ClickOn(cStartStop);

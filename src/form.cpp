@@ -1,5 +1,8 @@
 #include "form.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QShowEvent>
 
 TForm::TForm(QWidget* parent)
@@ -12,4 +15,32 @@ void TForm::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!event->spontaneous())
         emit shown();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!PressFocusedButton(event))
+        QWidget::keyPressEvent(event);
+}
+
+void TForm::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!PressFocusedButton(event))
+        QWidget::keyReleaseEvent(event);
+}
+
+// A push button outside a dialog leaves Return and Enter to its window.
+// The window hands them back to it as Space, so that they press it just as
+// Space does: down while the key is held, clicked once when it is let go,
+// however long the key repeats, and not at all by a release alone, such as
+// that of the Return that closed a message box.
+bool TForm::PressFocusedButton(QKeyEvent* event)
+{
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!button || !enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), event->isAutoRepeat());
+    QCoreApplication::sendEvent(button, &space);
+    return true;
 }

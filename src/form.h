@@ -2,11 +2,15 @@
 
 #include <QWidget>
 
+class QKeyEvent;
 class QShowEvent;
 
 // The base of the program's windows. Its two signals are the window's own
 // events; a window's layout binds them to its handlers, as it binds the
 // clicks of its buttons.
+//
+// As on the program's own platform, Return and Enter press the focused push
+// button, as Space does.
 class TForm : public QWidget {
     Q_OBJECT
 
@@ -26,4 +30,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    bool PressFocusedButton(QKeyEvent* event);
 };

@@ -45,6 +45,10 @@ private slots:
     void timerTicksOnlyWhileStarted();
     void placeholderShowsItsMessageThenRedraws_data();
     void placeholderShowsItsMessageThenRedraws();
+    void keyboardPressesTheFocusedButton_data();
+    void keyboardPressesTheFocusedButton();
+    void heldKeyDoesNotCloseTheBox_data();
+    void heldKeyDoesNotCloseTheBox();
     void boxIsOwnedByAndCentredOnTheMainWindow_data();
     void boxIsOwnedByAndCentredOnTheMainWindow();
     void ticksGoOnWhileAMessageIsOpen();
@@ -323,6 +327,96 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QCOMPARE(form->imgIm->Canvas().Pixel(294, 154), stored);
     QCOMPARE(form->imgIm->Canvas().Pixel(154, 154), clRed);
     QTRY_COMPARE(ColourOnScreen(*form, 294, 154), stored);
+}
+
+void TestWindow::keyboardPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<int>("repeats"); // while held: the key's repeats, each a release and a press
+    QTest::addColumn<bool>("pressed"); // false: only the key's release arrives
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << 0 << true << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << 0 << true << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << 0 << true << 1;
+    QTest::newRow("Space held down") << int(Qt::Key_Space) << false << 5 << true << 1;
+    QTest::newRow("Return held down") << int(Qt::Key_Return) << false << 5 << true << 1;
+    QTest::newRow("keypad Enter held down") << int(Qt::Key_Enter) << true << 5 << true << 1;
+    // As when the press of this Return closed a message box.
+    QTest::newRow("Return let go, not pressed") << int(Qt::Key_Return) << false << 0 << false << 0;
+}
+
+void TestWindow::keyboardPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(int, repeats);
+    QFETCH(bool, pressed);
+    QFETCH(int, boxes);
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Button1->setFocus();
+    QCOMPARE(QApplication::focusWidget(), form->Button1);
+
+    // Key events as the window system delivers them: to the focused button.
+    const auto send = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
+                        key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), autoRepeat);
+        QApplication::sendEvent(form->Button1, &event);
+    };
+    TMessageBoxHand hand;
+    if (pressed)
+        send(QEvent::KeyPress, false);
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        send(QEvent::KeyRelease, true);
+        send(QEvent::KeyPress, true);
+    }
+    send(QEvent::KeyRelease, false);
+
+    QCOMPARE(int(hand.Seen.size()), boxes);
+    for (const TSeenBox& box : hand.Seen)
+        QCOMPARE(box.Text, QString("Button1 does nothing... yet. Revise code!"));
+    QVERIFY(!form->Button1->isDown());
+}
+
+void TestWindow::heldKeyDoesNotCloseTheBox_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::newRow("Return") << int(Qt::Key_Return) << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false;
+}
+
+void TestWindow::heldKeyDoesNotCloseTheBox()
+{
+    // A key that opened the box, still held, goes on repeating into it.
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    bool repeated = false;
+    bool openAfterRepeats = false;
+    TMessageBoxHand hand;
+    hand.whileOpen = [&](QMessageBox& box) {
+        if (repeated)
+            return;
+        repeated = true;
+        QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+                QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
+                                key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), true);
+                QApplication::sendEvent(target, &event);
+            }
+        }
+        openAfterRepeats = box.isVisible();
+    };
+    form->Button1->click();
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    QVERIFY(openAfterRepeats);
 }
 
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()

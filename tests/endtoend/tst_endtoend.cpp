@@ -189,6 +189,7 @@ private slots:
     void placeholderIsModalAndRedraws_data();
     void placeholderIsModalAndRedraws();
     void boardSurvivesUnmappingAndCovering();
+    void keyboardAloneOpensAndClosesBoxes();
     void tickLeavesWhatAFullRepaintShows_data();
     void tickLeavesWhatAFullRepaintShows();
     void endsWithStatusZero_data();
@@ -495,6 +496,24 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     // The click made while the box was open was not kept for later.
     QTest::qWait(1000);
     QVERIFY(Board() == redrawn);
+}
+
+void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
+{
+    // Return presses the focused button, Button1 at start, and closes its
+    // box; the keyboard then belongs to the window again, even with no
+    // window manager and the pointer elsewhere.
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    fX.MovePointer(1000, 700);
+    fX.Focus(fWindow);
+    const auto boxes = [&] { return fX.WindowsTitled(QStringLiteral("KTW305")).size(); };
+    for (int round = 0; round < 2; ++round) {
+        fX.PressReturn();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), std::size_t(1), 20000);
+        fX.PressReturn();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), std::size_t(0), 20000);
+    }
 }
 
 void TestEndToEnd::boardSurvivesUnmappingAndCovering()

@@ -190,6 +190,18 @@ void TXSession::Click(int x, int y) const
     XSync(fDisplay, False);
 }
 
+void TXSession::MovePointer(int x, int y) const
+{
+    XTestFakeMotionEvent(fDisplay, -1, x, y, CurrentTime);
+    XSync(fDisplay, False);
+}
+
+void TXSession::Focus(Window window) const
+{
+    XSetInputFocus(fDisplay, window, RevertToParent, CurrentTime);
+    XSync(fDisplay, False);
+}
+
 void TXSession::PressReturn() const
 {
     const KeyCode code = XKeysymToKeycode(fDisplay, XK_Return);

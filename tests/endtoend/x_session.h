@@ -55,7 +55,10 @@ public:
     TScreenArea Grab(int left, int top, int width, int height) const;
 
     void Click(int x, int y) const;
+    void MovePointer(int x, int y) const;
     void PressReturn() const;
+    // Gives the window the keyboard, as a window manager would.
+    void Focus(Window window) const;
     void Unmap(Window window) const;
     // Resizes the window's client area, as a window manager would.
     void Resize(Window window, int width, int height) const;

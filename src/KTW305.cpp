@@ -2,10 +2,18 @@
 // while the timer runs.
 
 #include "application.h"
+#include "display.h"
 #include "ktw305u1.h"
+
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // Without a display to open, say which one failed, not Qt's abort.
+    if (const std::string problem = DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
     TApplication application(argc, argv);
     application.setApplicationVersion(QStringLiteral(KTW305_VERSION));
     RequireDerivedFormResource = true;

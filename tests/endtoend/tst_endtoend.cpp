@@ -18,6 +18,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -194,6 +195,8 @@ private slots:
     void tickLeavesWhatAFullRepaintShows();
     void endsWithStatusZero_data();
     void endsWithStatusZero();
+    void withoutADisplaySaysWhichAndEnds_data();
+    void withoutADisplaySaysWhichAndEnds();
 
 private:
     QProcessEnvironment ProgramEnvironment() const;
@@ -623,6 +626,55 @@ void TestEndToEnd::endsWithStatusZero()
     QVERIFY2(fProgram->waitForFinished(20000), "the program did not end");
     QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
     QCOMPARE(fProgram->exitCode(), 0);
+}
+
+void TestEndToEnd::withoutADisplaySaysWhichAndEnds_data()
+{
+    // Names to set, or to remove where the value is empty, and what the
+    // one line must name.
+    QTest::addColumn<QString>("wayland");
+    QTest::addColumn<QString>("x");
+    QTest::addColumn<QStringList>("named");
+    const QString dead = QStringLiteral(":64999");
+    QTest::newRow("no display") << QString() << QString() << QStringList{"DISPLAY", "WAYLAND_DISPLAY"};
+    QTest::newRow("X display that does not answer") << QString() << dead << QStringList{dead};
+    QTest::newRow("Wayland display that does not answer")
+        << "nonexistent" << QString() << QStringList{"nonexistent"};
+    QTest::newRow("neither answers") << "nonexistent" << dead << QStringList{"nonexistent", dead};
+}
+
+void TestEndToEnd::withoutADisplaySaysWhichAndEnds()
+{
+    QFETCH(QString, wayland);
+    QFETCH(QString, x);
+    QFETCH(QStringList, named);
+    if (ProgramUnderTest().Windows)
+        QSKIP("On Windows there is always a display.");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Left to choose its platform itself, as when started from a desktop.
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
+    for (const auto& [name, value] : {std::pair{QStringLiteral("WAYLAND_DISPLAY"), wayland},
+                                      std::pair{QStringLiteral("DISPLAY"), x}}) {
+        if (value.isEmpty())
+            environment.remove(name);
+        else
+            environment.insert(name, value);
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    EndWithThisProcess(program);
+    program.start(QStringLiteral(KTW305_PROGRAM), {});
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QStringList lines =
+        QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
+    for (const QString& name : named)
+        QVERIFY2(lines[0].contains(name), qPrintable(lines[0]));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

@@ -116,7 +116,16 @@ void TKTW305f1::SchemeA()
 
 void TKTW305f1::Timer1Timer()
 {
-    Guarded([this] { SchemeA(); });
+    // A tick that failed would fail again on the next, 100 ms later: its
+    // error box would come back after every OK, and the window would never
+    // get a click in. So a failure stops the animation before it is shown,
+    // and the caption goes with the timer.
+    Guarded([this] { SchemeA(); },
+            [this] {
+                buByTimer->setText(QStringLiteral("Start Timer"));
+                Timer1->SetEnabled(false);
+                return QStringLiteral("The animation was stopped.");
+            });
 }
 
 void TKTW305f1::buByTimerClick()

@@ -76,7 +76,10 @@ void ShowMessage(const QString& text)
     ShowBox(QMessageBox::NoIcon, text);
 }
 
-void ShowException(const std::exception& error)
+void ShowException(const std::exception& error, const QString& outcome)
 {
-    ShowBox(QMessageBox::Critical, QString::fromLocal8Bit(error.what()));
+    QString text = QString::fromLocal8Bit(error.what());
+    if (!outcome.isEmpty())
+        text += QStringLiteral("\n\n") + outcome;
+    ShowBox(QMessageBox::Critical, text);
 }

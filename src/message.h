@@ -11,5 +11,6 @@
 void ShowMessage(const QString& text);
 
 // The same box for an error that ended a handler, with an error icon and
-// what went wrong as its text.
-void ShowException(const std::exception& error);
+// what went wrong as its text, then what the program did about it, if
+// `outcome` says so.
+void ShowException(const std::exception& error, const QString& outcome = QString());

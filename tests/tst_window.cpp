@@ -54,6 +54,7 @@ private slots:
     void ticksGoOnWhileAMessageIsOpen();
     void restoringFromMinimisedDoesNotRedraw();
     void failingHandlerIsReportedAndTheProgramGoesOn();
+    void failingTickStopsTheAnimationBeforeItsBox();
 };
 
 void TestWindow::controlsAsLaidOut_data()
@@ -523,6 +524,39 @@ void TestWindow::failingHandlerIsReportedAndTheProgramGoesOn()
     form->buByTimer->click();
     // The failed tick had drawn its three values before it failed.
     QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
+}
+
+void TestWindow::failingTickStopsTheAnimationBeforeItsBox()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    // Every tick fails: the LED number is past the end of the board.
+    board.SetWhichLED(16);
+    bool stoppedWhileOpen = false;
+    TMessageBoxHand hand;
+    hand.whileOpen = [&](QMessageBox&) {
+        stoppedWhileOpen =
+            !form->Timer1->Enabled() && form->buByTimer->text() == QLatin1String("Start Timer");
+    };
+    form->buByTimer->click();
+    QTRY_COMPARE_WITH_TIMEOUT(hand.Seen.size(), std::size_t(1), 5000);
+    QVERIFY(stoppedWhileOpen);
+    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    QVERIFY(!form->Timer1->Enabled());
+    const TSeenBox& box = hand.Seen[0];
+    QCOMPARE(box.Title, QString("KTW305"));
+    QCOMPARE(box.Icon, QMessageBox::Critical);
+    QVERIFY2(box.Text.contains("16") && box.Text.contains("animation was stopped"), qPrintable(box.Text));
+
+    // No box comes after it, and a click starts the animation again.
+    QTest::qWait(500);
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    board.SetWhichLED(0);
+    form->buByTimer->click();
+    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
+    form->buByTimer->click();
 }
 
 KTW305_TEST_MAIN(TestWindow)

@@ -2,6 +2,7 @@
 
 TTimer::TTimer(QWidget* parent)
     : QWidget(parent)
+    , fTimer(this)
 {
     hide();
     // The period is kept to the millisecond, not rounded to save wake-ups.

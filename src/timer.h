@@ -30,5 +30,6 @@ signals:
     void timeout();
 
 private:
+    // A child of the control, so that it can be found and looked at.
     QTimer fTimer;
 };

@@ -24,6 +24,23 @@ TGraphicsColor ColourOnScreen(TKTW305f1& form, int x, int y)
     return ScreenColor(form.imgIm->grab().toImage(), x, y);
 }
 
+// While it lives, Random fails: with a std::runtime_error, or with
+// something that is no std::exception at all.
+class TFailingRandom {
+public:
+    explicit TFailingRandom(bool standard)
+    {
+        SetRandomSource([standard](std::int32_t) -> std::int32_t {
+            if (standard)
+                throw std::runtime_error("the generator failed");
+            throw 42;
+        });
+    }
+    ~TFailingRandom() { SetRandomSource({}); }
+    TFailingRandom(const TFailingRandom&) = delete;
+    TFailingRandom& operator=(const TFailingRandom&) = delete;
+};
+
 } // namespace
 
 class TestWindow : public QObject {
@@ -39,6 +56,7 @@ private slots:
     void createFormRefusesAWindowWithoutLayout();
     void runShowsTheBoardAndQuitEndsIt_data();
     void runShowsTheBoardAndQuitEndsIt();
+    void sizeMessageOnlyWhenTheImageKeepsAnotherSize_data();
     void sizeMessageOnlyWhenTheImageKeepsAnotherSize();
     void toggleReadsTheWholeCaption_data();
     void toggleReadsTheWholeCaption();
@@ -54,6 +72,8 @@ private slots:
     void ticksGoOnWhileAMessageIsOpen();
     void restoringFromMinimisedDoesNotRedraw();
     void failingHandlerIsReportedAndTheProgramGoesOn();
+    void failureOfAnyKindIsReported_data();
+    void failureOfAnyKindIsReported();
     void failingTickStopsTheAnimationBeforeItsBox();
 };
 
@@ -208,27 +228,40 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
     QVERIFY(boardShownBeforeEnd);
 }
 
+void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize_data()
+{
+    QTest::addColumn<QSize>("largest"); // the largest size imgIm takes
+    QTest::addColumn<bool>("message");
+    QTest::newRow("320 x 320 taken") << QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) << false;
+    QTest::newRow("width kept") << QSize(300, QWIDGETSIZE_MAX) << true;
+    QTest::newRow("height kept") << QSize(QWIDGETSIZE_MAX, 310) << true;
+    QTest::newRow("both kept") << QSize(300, 310) << true;
+}
+
 void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize()
 {
-    // As the program starts: no message.
-    {
-        TMessageBoxHand hand;
-        auto form = CreateMainWindow();
-        QTest::qWait(50);
-        QVERIFY(hand.Seen.empty());
-    }
-    // An image that does not take 320 x 320.
+    QFETCH(QSize, largest);
+    QFETCH(bool, message);
+    // As at the program's start, before any window has set the title.
+    Application->SetTitle(QString());
     TMessageBoxHand hand;
     TKTW305f1 form;
     form.setupUi(&form);
-    form.imgIm->setMaximumSize(300, 310);
+    form.imgIm->setMaximumSize(largest);
     form.FormCreate();
-    QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QCOMPARE(hand.Seen[0].Text, QString("Size of hardcoded drawing area was changed. See code."));
+    if (message) {
+        QCOMPARE(hand.Seen.size(), std::size_t(1));
+        QCOMPARE(hand.Seen[0].Text, QString("Size of hardcoded drawing area was changed. See code."));
+        // The title is set before the size is tested.
+        QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+    } else {
+        QVERIFY(hand.Seen.empty());
+    }
     // Start-up goes on: the drawing area is cleared at the size it took.
-    QCOMPARE(form.imgIm->Canvas().Width(), 300);
-    QCOMPARE(form.imgIm->Canvas().Height(), 310);
-    QCOMPARE(form.imgIm->Canvas().Pixel(299, 309), clWhite);
+    const QSize taken = largest.boundedTo(QSize(320, 320));
+    QCOMPARE(form.imgIm->Canvas().Width(), taken.width());
+    QCOMPARE(form.imgIm->Canvas().Height(), taken.height());
+    QCOMPARE(form.imgIm->Canvas().Pixel(taken.width() - 1, taken.height() - 1), clWhite);
     QCOMPARE(form.windowTitle(), QString("KTW305, ver 18 Jul 18 from example.org"));
 }
 
@@ -268,6 +301,11 @@ void TestWindow::timerTicksOnlyWhileStarted()
 
     form->buByTimer->click();
     QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    // The period, as the timer tells it and as the timer inside it runs.
+    QCOMPARE(form->Timer1->Interval(), 100);
+    const auto* running = form->Timer1->findChild<QTimer*>();
+    QVERIFY(running && running->isActive());
+    QCOMPARE(running->interval(), 100);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
 
     form->buByTimer->click();
@@ -524,6 +562,38 @@ void TestWindow::failingHandlerIsReportedAndTheProgramGoesOn()
     form->buByTimer->click();
     // The failed tick had drawn its three values before it failed.
     QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
+}
+
+void TestWindow::failureOfAnyKindIsReported_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("std::runtime_error") << true << "the generator failed";
+    QTest::newRow("not a std::exception") << false << "Unknown error";
+}
+
+void TestWindow::failureOfAnyKindIsReported()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, text);
+    auto form = CreateMainWindow();
+    form->show();
+    TBoardProbe board(*form);
+    TMessageBoxHand hand;
+    {
+        TFailingRandom failing(standard);
+        form->Timer1Timer();
+    }
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
+    QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+    QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
+    QCOMPARE(hand.Seen[0].Text.section("\n\n", 0, 0), text);
+    QCOMPARE(board.WhichLED(), 0);
+
+    // The window goes on answering and ticking.
+    form->buByTimer->click();
+    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
+    form->buByTimer->click();
 }
 
 void TestWindow::failingTickStopsTheAnimationBeforeItsBox()

@@ -187,6 +187,7 @@ private slots:
 
     void windowAndBoardAtStart();
     void animationShowsAColourEightTicksAfterChoosingIt();
+    void eachRunChoosesColoursOfItsOwn();
     void placeholderIsModalAndRedraws_data();
     void placeholderIsModalAndRedraws();
     void boardSurvivesUnmappingAndCovering();
@@ -442,6 +443,24 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY(Board() == stopped);
     problem = RingProblem(stopped);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestEndToEnd::eachRunChoosesColoursOfItsOwn()
+{
+    // The generator is seeded from the clock, so two runs choose different
+    // colours; that two chose the same is a chance of one in 255^3.
+    std::array<std::uint32_t, 2> firstColours{};
+    for (std::uint32_t& colour : firstColours) {
+        QString why;
+        QVERIFY2(Launch(&why), qPrintable(why));
+        const QRect top(fOrigin + QPoint(cBoardLeft, cBoardTop) + cRing[0] + QPoint(4, 4), QSize(1, 1));
+        ClickOn(cStartStop);
+        QTRY_VERIFY_WITH_TIMEOUT(Grab(top).At(0, 0) != cGreen, 30000);
+        colour = Grab(top).At(0, 0);
+        cleanup();
+    }
+    QVERIFY2(firstColours[0] != firstColours[1],
+             qPrintable(QStringLiteral("both runs first showed %1").arg(Hex(firstColours[0]))));
 }
 
 void TestEndToEnd::placeholderIsModalAndRedraws_data()

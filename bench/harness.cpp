@@ -10,7 +10,7 @@
 //   ktw305_harness program|floor memory         resident memory after 1,000 and 10,000
 //                                               ticks, the period cut to 1 ms
 
-#include "application.h"
+#include "platform/application.h"
 #include "floor_window.h"
 #include "ktw305u1.h"
 #include "resident_memory.h"

@@ -1,9 +1,9 @@
 #include "ktw305u1.h"
 
-#include "application.h"
-#include "handler.h"
-#include "message.h"
-#include "random.h"
+#include "platform/application.h"
+#include "platform/handler.h"
+#include "platform/message.h"
+#include "platform/random.h"
 
 TKTW305f1* KTW305f1 = nullptr;
 

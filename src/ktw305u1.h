@@ -1,8 +1,8 @@
 #pragma once
 
-#include "checked_array.h"
-#include "form.h"
-#include "graphics_color.h"
+#include "platform/checked_array.h"
+#include "platform/form.h"
+#include "platform/graphics_color.h"
 #include "ui_ktw305u1.h"
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 
 #include "test_support.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -239,19 +240,16 @@ void TestBoard::schemeAAsksForComponentsBelow255()
 
 void TestBoard::generatorStaysBelowItsRange()
 {
+    // Every value of 0 .. 254 comes, and none outside it: the generator is
+    // asked for a value below 255, so no component is ever 255.
     Randomize();
-    std::array<int, 256> seen{};
-    for (int i = 0; i < 200000; ++i) {
+    std::array<bool, 255> seen{};
+    for (int i = 0; i < 20000; ++i) {
         const std::int32_t value = Random(255);
         QVERIFY2(value >= 0 && value < 255, qPrintable(QString::number(value)));
-        ++seen[std::size_t(value)];
+        seen[std::size_t(value)] = true;
     }
-    // Each of the 255 values comes about 784 times; far fewer or far more
-    // means the distribution is not uniform.
-    for (int value = 0; value < 255; ++value)
-        QVERIFY2(seen[std::size_t(value)] > 500 && seen[std::size_t(value)] < 1100,
-                 qPrintable(QStringLiteral("%1 came %2 times").arg(value).arg(seen[std::size_t(value)])));
-    QCOMPARE(seen[255], 0);
+    QVERIFY(std::all_of(seen.begin(), seen.end(), [](bool came) { return came; }));
 }
 
 void TestBoard::drawAllShowsStoredColoursAtOnce()

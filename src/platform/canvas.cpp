@@ -1,22 +1,23 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <cstddef>
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {
     // The part of the rectangle on the surface, row by row: the outline's
     // top and bottom rows in the pen's colour, every other row in the
     // brush's with the outline's two ends in the pen's.
-    const long left = std::max<long>(x1, 0);
-    const long right = std::min<long>(x2, fWidth);
-    const long top = std::max<long>(y1, 0);
-    const long bottom = std::min<long>(y2, fHeight);
+    const int left = std::max(x1, 0);
+    const int right = std::min(x2, fWidth);
+    const int top = std::max(y1, 0);
+    const int bottom = std::min(y2, fHeight);
     if (left >= right || top >= bottom)
         return;
     const std::uint32_t pen = ToRGB32(Pen.Color);
     const std::uint32_t brush = ToRGB32(Brush.Color);
-    for (long y = top; y < bottom; ++y) {
-        std::uint32_t* const row = fPixels + y * fPixelsPerRow;
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* const row = fPixels + std::ptrdiff_t(y) * fPixelsPerRow;
         const bool outlineRow = y == y1 || y == y2 - 1;
         std::fill(row + left, row + right, outlineRow ? pen : brush);
         if (!outlineRow) {
@@ -26,6 +27,5 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
                 row[x2 - 1] = pen;
         }
     }
-    fChanged.Include(left, top);
-    fChanged.Include(right - 1, bottom - 1);
+    NoteChanged({left, top, right, bottom});
 }

@@ -1,7 +1,7 @@
 // The canvas over a plain buffer: where pixels land, in which byte order,
 // what a rectangle covers, and what it reports as changed.
 
-#include "canvas.h"
+#include "platform/canvas.h"
 
 #include <QtTest>
 

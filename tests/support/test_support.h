@@ -4,9 +4,9 @@
 // program creates it, a look inside its board, a generator whose values
 // are known, and a hand that answers message boxes.
 
-#include "application.h"
+#include "platform/application.h"
 #include "ktw305u1.h"
-#include "random.h"
+#include "platform/random.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,16 +1,11 @@
 #include "floor_window.h"
 
+#include "expected.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QRandomGenerator>
-
-namespace {
-
-const QPoint cRing[8] = {{150, 15}, {245, 50}, {290, 150}, {245, 255},
-                         {150, 285}, {60, 255}, {15, 150}, {60, 50}};
-
-} // namespace
 
 TFloorBoard::TFloorBoard(QWidget* parent)
     : QWidget(parent)
@@ -29,18 +24,21 @@ void TFloorBoard::paintEvent(QPaintEvent* event)
 TFloorWindow::TFloorWindow()
 {
     setWindowTitle(QStringLiteral("floor"));
-    resize(550, 443);
-    move(20, 20);
+    resize(Expected::cWindowSize);
+    move(Expected::cWindowPosition);
     Board = new TFloorBoard(this);
-    Board->setGeometry(16, 16, 320, 320);
-    StartStop = new QPushButton(QStringLiteral("Start Timer"), this);
-    StartStop->setGeometry(16, 368, 115, 25);
-    (new QPushButton(QStringLiteral("Button1"), this))->setGeometry(136, 368, 75, 25);
-    (new QPushButton(QStringLiteral("Button2"), this))->setGeometry(216, 368, 75, 25);
-    auto* quit = new QPushButton(QStringLiteral("Quit"), this);
-    quit->setGeometry(296, 368, 75, 25);
+    Board->setGeometry(QRect(Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
+    const auto addButton = [this](const Expected::TButton& button) {
+        auto* pushButton = new QPushButton(QString::fromLatin1(button.Caption), this);
+        pushButton->setGeometry(button.Geometry);
+        return pushButton;
+    };
+    StartStop = addButton(Expected::cStartStop);
+    addButton(Expected::cButton1);
+    addButton(Expected::cButton2);
+    QPushButton* quit = addButton(Expected::cQuit);
 
-    Timer.setInterval(100);
+    Timer.setInterval(Expected::cTickPeriod);
     Timer.setTimerType(Qt::PreciseTimer);
     connect(&Timer, &QTimer::timeout, this, &TFloorWindow::Tick);
     connect(StartStop, &QPushButton::clicked, this, [this] {
@@ -56,18 +54,17 @@ TFloorWindow::TFloorWindow()
     DrawAll();
 }
 
-void TFloorWindow::Square(int x, int y, QRgb colour)
+void TFloorWindow::Square(QPoint corner, QRgb colour)
 {
-    for (int c = 0; c < 9; ++c)
-        for (int r = 0; r < 9; ++r)
-            Board->Image.setPixel(x + c, y + r, colour);
+    for (int c = 0; c < Expected::cLEDSize; ++c)
+        for (int r = 0; r < Expected::cLEDSize; ++r)
+            Board->Image.setPixel(corner.x() + c, corner.y() + r, colour);
 }
 
 void TFloorWindow::DrawAll()
 {
-    for (int i = 0; i < 8; ++i)
-        Square(cRing[i].x(), cRing[i].y(), i == 0 ? qRgb(0, 128, 0) : qRgb(0, 0, 0));
-    Square(150, 150, qRgb(255, 0, 0));
+    for (const Expected::TLED& led : Expected::cStartBoard)
+        Square(led.Corner, 0xFF000000u | led.Colour);
     Board->update();
 }
 
@@ -76,8 +73,8 @@ void TFloorWindow::Tick()
     const QRgb colour = qRgb(QRandomGenerator::global()->bounded(255),
                              QRandomGenerator::global()->bounded(255),
                              QRandomGenerator::global()->bounded(255));
-    const QPoint at = cRing[fNext];
-    fNext = (fNext + 1) % 8;
-    Square(at.x(), at.y(), colour);
-    Board->update(at.x(), at.y(), 9, 9);
+    const QPoint at = Expected::cStartBoard[std::size_t(fNext)].Corner;
+    fNext = (fNext + 2) % 16;
+    Square(at, colour);
+    Board->update(QRect(at, QSize(Expected::cLEDSize, Expected::cLEDSize)));
 }

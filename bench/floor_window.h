@@ -33,6 +33,6 @@ public:
     QTimer Timer;
 
 private:
-    void Square(int x, int y, QRgb colour);
+    void Square(QPoint corner, QRgb colour);
     int fNext = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int cSize = 320;
+constexpr int cSize = Expected::cBoardSize;
 
 struct TExpectedLED {
     int X;
@@ -17,73 +17,24 @@ struct TExpectedLED {
     TGraphicsColor Color;
 };
 
-// The board at start: the ring clockwise from the top, then the centre.
-const std::array<TExpectedLED, 16> cStartBoard = {{
-    {150, 15, clGreen}, {150, 150, clRed},
-    {245, 50, clBlack}, {150, 150, clRed},
-    {290, 150, clBlack}, {150, 150, clRed},
-    {245, 255, clBlack}, {150, 150, clRed},
-    {150, 285, clBlack}, {150, 150, clRed},
-    {60, 255, clBlack}, {150, 150, clRed},
-    {15, 150, clBlack}, {150, 150, clRed},
-    {60, 50, clBlack}, {150, 150, clRed},
-}};
-
-// A board as it should look: white, with squares painted over it in order.
-class TExpectedBoard {
-public:
-    TExpectedBoard() { fPixels.fill(clWhite); }
-
-    void Square(int x, int y, TGraphicsColor color)
-    {
-        for (int c = 0; c < 9; ++c)
-            for (int r = 0; r < 9; ++r)
-                fPixels[std::size_t((y + r) * cSize + x + c)] = color;
+// The board at start, in the board's own colours.
+std::array<TExpectedLED, 16> StartBoard()
+{
+    std::array<TExpectedLED, 16> board{};
+    for (std::size_t led = 0; led < board.size(); ++led) {
+        const Expected::TLED& expected = Expected::cStartBoard[led];
+        board[led] = {expected.Corner.x(), expected.Corner.y(), BoardColour(expected.Colour)};
     }
-
-    void AllOf(const std::array<TExpectedLED, 16>& leds)
-    {
-        for (const TExpectedLED& led : leds)
-            Square(led.X, led.Y, led.Color);
-    }
-
-    TGraphicsColor At(int x, int y) const { return fPixels[std::size_t(y * cSize + x)]; }
-
-private:
-    std::array<TGraphicsColor, cSize * cSize> fPixels;
-};
-
-QString Describe(TGraphicsColor color)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(Red(color)).arg(Green(color)).arg(Blue(color));
+    return board;
 }
+const std::array<TExpectedLED, 16> cStartBoard = StartBoard();
 
-// Every pixel of the drawing area against the expected board; on a
-// mismatch, the first wrong pixel.
-QString FirstDifference(TKTW305f1& form, const TExpectedBoard& expected)
+// The board that the LEDs make, each drawn over the last.
+TExpectedBoard BoardOf(const std::array<TExpectedLED, 16>& leds, TExpectedBoard board = {})
 {
-    TCanvas& canvas = form.imgIm->Canvas();
-    if (canvas.Width() != cSize || canvas.Height() != cSize)
-        return QStringLiteral("drawing area is %1 x %2").arg(canvas.Width()).arg(canvas.Height());
-    for (int y = 0; y < cSize; ++y)
-        for (int x = 0; x < cSize; ++x)
-            if (canvas.Pixel(x, y) != expected.At(x, y))
-                return QStringLiteral("pixel (%1, %2) is %3, not %4")
-                    .arg(x).arg(y).arg(Describe(canvas.Pixel(x, y)), Describe(expected.At(x, y)));
-    return {};
-}
-
-// The same, for what the window shows.
-QString FirstDifferenceOnScreen(TKTW305f1& form, const TExpectedBoard& expected)
-{
-    const QImage screen = form.imgIm->grab().toImage();
-    for (int y = 0; y < cSize; ++y)
-        for (int x = 0; x < cSize; ++x)
-            if (ScreenColor(screen, x, y) != expected.At(x, y))
-                return QStringLiteral("screen pixel (%1, %2) is %3, not %4")
-                    .arg(x).arg(y).arg(Describe(ScreenColor(screen, x, y)),
-                                       Describe(expected.At(x, y)));
-    return {};
+    for (const TExpectedLED& led : leds)
+        board.Square(led.X, led.Y, led.Color);
+    return board;
 }
 
 } // namespace
@@ -124,7 +75,7 @@ void TestBoard::drawingAreaIsWhiteUntilShown()
 {
     auto form = CreateMainWindow();
     QCOMPARE(form->imgIm->size(), QSize(cSize, cSize));
-    const QString difference = FirstDifference(*form, TExpectedBoard());
+    const QString difference = DrawingAreaDifference(*form, TExpectedBoard());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -132,11 +83,10 @@ void TestBoard::shownBoardIsTheStartTable()
 {
     auto form = CreateMainWindow();
     form->show();
-    TExpectedBoard expected;
-    expected.AllOf(cStartBoard);
-    QString difference = FirstDifference(*form, expected);
+    TExpectedBoard expected = BoardOf(cStartBoard);
+    QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    difference = FirstDifferenceOnScreen(*form, expected);
+    difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -159,7 +109,7 @@ void TestBoard::drawRectWritesNineByNine()
     form->DrawRect(x, y, color);
     TExpectedBoard expected;
     expected.Square(x, y, color);
-    const QString difference = FirstDifference(*form, expected);
+    const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -202,8 +152,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
     // What the board must look like after each step, built step by step
     // from the rule itself: store, move on by two, draw the LED moved to.
     std::array<TExpectedLED, 16> model = cStartBoard;
-    TExpectedBoard expected;
-    expected.AllOf(model);
+    TExpectedBoard expected = BoardOf(model);
     int which = 0;
     for (int step = 1; step <= steps; ++step) {
         form->SchemeA();
@@ -211,7 +160,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
         which = (which + 2) % 16;
         const TExpectedLED& next = model[std::size_t(which)];
         expected.Square(next.X, next.Y, next.Color);
-        const QString difference = FirstDifference(*form, expected);
+        const QString difference = DrawingAreaDifference(*form, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1: ").arg(step) + difference));
     }
 
@@ -221,7 +170,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
         = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : cStartBoard[std::size_t(drawn)].Color;
     const TExpectedLED& led = cStartBoard[std::size_t(drawn)];
     QTRY_COMPARE(ScreenColor(form->imgIm->grab().toImage(), led.X + 4, led.Y + 4), shown);
-    const QString difference = FirstDifferenceOnScreen(*form, expected);
+    const QString difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // The centre never changes.
@@ -260,16 +209,15 @@ void TestBoard::drawAllShowsStoredColoursAtOnce()
     form->SchemeA();
     form->SchemeA();
     // Stored at LEDs 0 and 2, drawn nowhere yet.
-    TExpectedBoard expected;
-    expected.AllOf(cStartBoard);
-    QVERIFY(FirstDifference(*form, expected).isEmpty());
+    TExpectedBoard expected = BoardOf(cStartBoard);
+    QVERIFY(DrawingAreaDifference(*form, expected).isEmpty());
 
     form->DrawAll();
     std::array<TExpectedLED, 16> model = cStartBoard;
     model[0].Color = RGBToColor(30, 20, 10);
     model[2].Color = RGBToColor(60, 50, 40);
-    expected.AllOf(model);
-    const QString difference = FirstDifference(*form, expected);
+    expected = BoardOf(model, expected);
+    const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -81,21 +81,14 @@ void TestReliability::soak()
     QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("after tick %1: ").arg(ticks) + broken));
     QCOMPARE(ticks, cSoakTicks);
 
-    // The drawing area holds exactly the board's squares on white: each LED
-    // in the colour it was last drawn in, which for a ring LED is the one
-    // stored a revolution before its latest.
+    // Redrawn in full, the drawing area holds exactly the board's squares on
+    // white, each LED in the colour the board holds for it.
     form->DrawAll();
-    TCanvas& canvas = form->imgIm->Canvas();
-    for (int y = 0; y < 320; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            TGraphicsColor expected = clWhite;
-            for (int led = 0; led <= bLEDIndexMax; ++led)
-                if (x >= board.X(led) && x < board.X(led) + 9 && y >= board.Y(led) && y < board.Y(led) + 9)
-                    expected = board.Color(led);
-            if (canvas.Pixel(x, y) != expected)
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is off").arg(x).arg(y)));
-        }
-    }
+    TExpectedBoard expected;
+    for (int led = 0; led <= bLEDIndexMax; ++led)
+        expected.Square(board.X(led), board.Y(led), board.Color(led));
+    const QString difference = DrawingAreaDifference(*form, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     if (cMemoryIsMeasurable) {
         const long long grown = ResidentKilobytes() - warmMemory;

@@ -2,10 +2,12 @@
 
 // What the tests share: the application object, the main window as the
 // program creates it, a look inside its board, a generator whose values
-// are known, and a hand that answers message boxes.
+// are known, a hand that answers message boxes, and (in expected.h) the
+// facts they check the program against.
 
-#include "platform/application.h"
+#include "expected.h"
 #include "ktw305u1.h"
+#include "platform/application.h"
 #include "platform/random.h"
 
 #include <QAbstractButton>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -132,9 +135,68 @@ private:
     QTimer fPoll;
 };
 
+// A colour of the expected values (0xRRGGBB) as the board keeps it.
+inline TGraphicsColor BoardColour(std::uint32_t rgb)
+{
+    return RGBToColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+}
+
 // The colour a pixel of a widget has on screen, as a board colour.
 inline TGraphicsColor ScreenColor(const QImage& screen, int x, int y)
 {
     const QRgb rgb = screen.pixel(x, y);
     return RGBToColor(std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb)));
+}
+
+// A board as it should look: white, with squares drawn over it in order.
+class TExpectedBoard {
+public:
+    static constexpr int cSize = Expected::cBoardSize;
+
+    TExpectedBoard() { fPixels.fill(clWhite); }
+
+    void Square(int x, int y, TGraphicsColor color)
+    {
+        for (int c = 0; c < Expected::cLEDSize; ++c)
+            for (int r = 0; r < Expected::cLEDSize; ++r)
+                fPixels[std::size_t((y + r) * cSize + x + c)] = color;
+    }
+
+    TGraphicsColor At(int x, int y) const { return fPixels[std::size_t(y * cSize + x)]; }
+
+private:
+    std::array<TGraphicsColor, std::size_t(cSize) * cSize> fPixels;
+};
+
+// Where a board differs from the expected one: its first wrong pixel, or
+// nothing. `pixelAt(x, y)` is the colour the board has there.
+template <class TPixelAt>
+QString FirstDifference(const TExpectedBoard& expected, TPixelAt pixelAt, const QString& what)
+{
+    const auto describe = [](TGraphicsColor color) {
+        return QStringLiteral("(%1, %2, %3)").arg(Red(color)).arg(Green(color)).arg(Blue(color));
+    };
+    for (int y = 0; y < TExpectedBoard::cSize; ++y)
+        for (int x = 0; x < TExpectedBoard::cSize; ++x)
+            if (pixelAt(x, y) != expected.At(x, y))
+                return QStringLiteral("%1 (%2, %3) is %4, not %5")
+                    .arg(what).arg(x).arg(y).arg(describe(pixelAt(x, y)), describe(expected.At(x, y)));
+    return {};
+}
+
+// The window's drawing area against the expected board.
+inline QString DrawingAreaDifference(TKTW305f1& form, const TExpectedBoard& expected)
+{
+    TCanvas& canvas = form.imgIm->Canvas();
+    if (canvas.Width() != TExpectedBoard::cSize || canvas.Height() != TExpectedBoard::cSize)
+        return QStringLiteral("drawing area is %1 x %2").arg(canvas.Width()).arg(canvas.Height());
+    return FirstDifference(expected, [&](int x, int y) { return canvas.Pixel(x, y); }, QStringLiteral("pixel"));
+}
+
+// What the window shows of its board against the expected board.
+inline QString ScreenDifference(TKTW305f1& form, const TExpectedBoard& expected)
+{
+    const QImage screen = form.imgIm->grab().toImage();
+    return FirstDifference(expected, [&](int x, int y) { return ScreenColor(screen, x, y); },
+                           QStringLiteral("screen pixel"));
 }

@@ -1,0 +1,85 @@
+#pragma once
+
+// What KTW305 must show and say, written down once for the tests and the
+// benchmarks. They check the program against these values and never
+// against the program's own tables, so that a change to the window fails
+// them. Nothing here comes from the program; colours are 0xRRGGBB.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+namespace Expected {
+
+constexpr std::uint32_t cWhite = 0xFFFFFF;
+constexpr std::uint32_t cBlack = 0x000000;
+constexpr std::uint32_t cRed = 0xFF0000;
+constexpr std::uint32_t cGreen = 0x008000;
+
+// The drawing area, and where it lies in the window's client area.
+constexpr int cBoardSize = 320;
+constexpr QPoint cBoardOrigin(16, 16);
+
+// Every LED is a square of 9 x 9 pixels, placed by its top-left corner.
+constexpr int cLEDSize = 9;
+
+struct TLED {
+    QPoint Corner;
+    std::uint32_t Colour;
+};
+
+// The board at start, by LED number: the ring LEDs (even) clockwise from
+// the top, green at the top and black on the rest; the centre LEDs (odd)
+// all red at (150, 150). The ring is not quite round.
+constexpr std::array<TLED, 16> cStartBoard = {{
+    {{150, 15}, cGreen}, {{150, 150}, cRed},
+    {{245, 50}, cBlack}, {{150, 150}, cRed},
+    {{290, 150}, cBlack}, {{150, 150}, cRed},
+    {{245, 255}, cBlack}, {{150, 150}, cRed},
+    {{150, 285}, cBlack}, {{150, 150}, cRed},
+    {{60, 255}, cBlack}, {{150, 150}, cRed},
+    {{15, 150}, cBlack}, {{150, 150}, cRed},
+    {{60, 50}, cBlack}, {{150, 150}, cRed},
+}};
+
+// The window: where it opens, its size, its caption, and the title of the
+// application, which message boxes bear.
+constexpr QPoint cWindowPosition(20, 20);
+constexpr QSize cWindowSize(550, 443);
+inline const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
+inline const QString cTitle = QStringLiteral("KTW305");
+
+struct TButton {
+    const char* Name;
+    QRect Geometry; // in the client area
+    const char* Caption;
+};
+
+// The buttons in the order the layout creates them, which is their tab
+// order too; on screen they read buByTimer, Button1, Button2, buQuit.
+constexpr std::array<TButton, 4> cButtons = {{
+    {"Button1", QRect(136, 368, 75, 25), "Button1"},
+    {"buQuit", QRect(296, 368, 75, 25), "Quit"},
+    {"Button2", QRect(216, 368, 75, 25), "Button2"},
+    {"buByTimer", QRect(16, 368, 115, 25), "Start Timer"},
+}};
+constexpr const TButton& cButton1 = cButtons[0];
+constexpr const TButton& cQuit = cButtons[1];
+constexpr const TButton& cButton2 = cButtons[2];
+constexpr const TButton& cStartStop = cButtons[3];
+inline const QString cStartCaption = QStringLiteral("Start Timer");
+inline const QString cStopCaption = QStringLiteral("Stop Timer");
+
+// The messages.
+inline const QString cButton1Message = QStringLiteral("Button1 does nothing... yet. Revise code!");
+inline const QString cButton2Message = QStringLiteral("Button2 does nothing... yet. Revise code!");
+inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
+
+// The timer's period, in milliseconds.
+constexpr int cTickPeriod = 100;
+
+} // namespace Expected

@@ -24,7 +24,6 @@ void TApplication::Initialize()
     // the desktop entry that the window system matches its windows to. The
     // window's icon stops at 64 pixels: the window system converts every
     // size at start-up, and the desktop takes larger ones from the theme.
-    setQuitOnLastWindowClosed(true);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size), QSize(size, size));

@@ -1,6 +1,5 @@
 #include "image_control.h"
 
-#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -8,10 +7,6 @@
 #include <cmath>
 
 namespace {
-
-// Posted to the control when its canvas has been taken, to repaint what was
-// drawn on it.
-const QEvent::Type cRepaintChanged = QEvent::Type(QEvent::registerEventType());
 
 bool IsWhole(qreal ratio)
 {
@@ -32,6 +27,10 @@ TImage::TImage(QWidget* parent)
     // paintEvent covers every pixel it is asked for, so Qt need not clear
     // the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Once the drawing code is back in the event loop, what it drew is
+    // repainted.
+    fRepaintChanged.setSingleShot(true);
+    connect(&fRepaintChanged, &QTimer::timeout, this, &TImage::RepaintChanged);
 }
 
 TCanvas& TImage::Canvas()
@@ -42,20 +41,9 @@ TCanvas& TImage::Canvas()
         fCanvas.emplace(reinterpret_cast<std::uint32_t*>(fPicture.bits()), fPicture.width(),
                         fPicture.height(), fPicture.bytesPerLine() / 4);
     }
-    if (!fRepaintPosted) {
-        fRepaintPosted = true;
-        QCoreApplication::postEvent(this, new QEvent(cRepaintChanged));
-    }
+    if (!fRepaintChanged.isActive())
+        fRepaintChanged.start();
     return *fCanvas;
-}
-
-bool TImage::event(QEvent* event)
-{
-    if (event->type() != cRepaintChanged)
-        return QWidget::event(event);
-    fRepaintPosted = false;
-    RepaintChanged();
-    return true;
 }
 
 void TImage::RepaintChanged()
@@ -102,9 +90,8 @@ void TImage::paintEvent(QPaintEvent* event)
         for (const QRect& rect : event->region() - fPicture.rect())
             painter.fillRect(rect, palette().window());
     }
-    // Copied pixel for pixel: on a high-density screen each pixel becomes a
-    // sharp block, never a blur.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    // Copied pixel for pixel (the painter does not smooth unless asked): on
+    // a high-density screen each pixel becomes a sharp block, never a blur.
     const qreal ratio = devicePixelRatioF();
     if (IsWhole(ratio) || fPicture.isNull()) {
         fScaled = QImage();

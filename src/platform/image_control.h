@@ -3,6 +3,7 @@
 #include "canvas.h"
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -33,7 +34,6 @@ public:
     TCanvas& Canvas();
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -45,5 +45,5 @@ private:
     // The picture at the screen's pixel ratio, when that is not whole.
     QImage fScaled;
     std::optional<TCanvas> fCanvas;
-    bool fRepaintPosted = false;
+    QTimer fRepaintChanged;
 };

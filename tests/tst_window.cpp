@@ -82,11 +82,11 @@ void TestWindow::controlsAsLaidOut_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("imgIm") << "imgIm" << QRect(16, 16, 320, 320) << QString();
-    QTest::newRow("Button1") << "Button1" << QRect(136, 368, 75, 25) << "Button1";
-    QTest::newRow("buQuit") << "buQuit" << QRect(296, 368, 75, 25) << "Quit";
-    QTest::newRow("Button2") << "Button2" << QRect(216, 368, 75, 25) << "Button2";
-    QTest::newRow("buByTimer") << "buByTimer" << QRect(16, 368, 115, 25) << "Start Timer";
+    QTest::newRow("imgIm") << "imgIm"
+                           << QRect(Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize))
+                           << QString();
+    for (const Expected::TButton& button : Expected::cButtons)
+        QTest::newRow(button.Name) << button.Name << button.Geometry << button.Caption;
 }
 
 void TestWindow::controlsAsLaidOut()
@@ -114,10 +114,10 @@ void TestWindow::controlsInCreationAndTabOrder()
             created << child->objectName();
     QCOMPARE(created, QStringList({"imgIm", "Button1", "buQuit", "Button2", "buByTimer", "Timer1"}));
 
-    QCOMPARE(form->Timer1->Interval(), 100);
+    QCOMPARE(form->Timer1->Interval(), Expected::cTickPeriod);
     QVERIFY(!form->Timer1->Enabled());
     QVERIFY(!form->Timer1->isVisibleTo(form.get()));
-    QCOMPARE(form->size(), QSize(550, 443));
+    QCOMPARE(form->size(), Expected::cWindowSize);
 
     QStringList tabs;
     QWidget* focus = form->Button1;
@@ -144,10 +144,10 @@ void TestWindow::layoutBindsEveryHandlerWithoutWarnings()
 void TestWindow::startUp()
 {
     auto form = CreateMainWindow();
-    QCOMPARE(Application->Title(), QString("KTW305"));
-    QCOMPARE(form->windowTitle(), QString("KTW305, ver 18 Jul 18 from example.org"));
-    QCOMPARE(form->pos(), QPoint(20, 20));
-    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    QCOMPARE(Application->Title(), Expected::cTitle);
+    QCOMPARE(form->windowTitle(), Expected::cCaption);
+    QCOMPARE(form->pos(), Expected::cWindowPosition);
+    QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     QVERIFY(!form->Timer1->Enabled());
     // The icon, which the window and its message boxes show, at the sizes
     // the window system asks for; the desktop entry the window belongs to.
@@ -158,10 +158,10 @@ void TestWindow::startUp()
 
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QCOMPARE(form->windowHandle()->title(), QString("KTW305, ver 18 Jul 18 from example.org"));
+    QCOMPARE(form->windowHandle()->title(), Expected::cCaption);
     // Where the window system puts a frame, the frame's corner is at (20, 20).
-    QCOMPARE(form->frameGeometry().topLeft(), QPoint(20, 20));
-    QCOMPARE(form->size(), QSize(550, 443));
+    QCOMPARE(form->frameGeometry().topLeft(), Expected::cWindowPosition);
+    QCOMPARE(form->size(), Expected::cWindowSize);
 }
 
 namespace {
@@ -251,9 +251,9 @@ void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize()
     form.FormCreate();
     if (message) {
         QCOMPARE(hand.Seen.size(), std::size_t(1));
-        QCOMPARE(hand.Seen[0].Text, QString("Size of hardcoded drawing area was changed. See code."));
+        QCOMPARE(hand.Seen[0].Text, Expected::cSizeMessage);
         // The title is set before the size is tested.
-        QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+        QCOMPARE(hand.Seen[0].Title, Expected::cTitle);
     } else {
         QVERIFY(hand.Seen.empty());
     }
@@ -262,7 +262,7 @@ void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize()
     QCOMPARE(form.imgIm->Canvas().Width(), taken.width());
     QCOMPARE(form.imgIm->Canvas().Height(), taken.height());
     QCOMPARE(form.imgIm->Canvas().Pixel(taken.width() - 1, taken.height() - 1), clWhite);
-    QCOMPARE(form.windowTitle(), QString("KTW305, ver 18 Jul 18 from example.org"));
+    QCOMPARE(form.windowTitle(), Expected::cCaption);
 }
 
 void TestWindow::toggleReadsTheWholeCaption_data()
@@ -300,16 +300,16 @@ void TestWindow::timerTicksOnlyWhileStarted()
     TBoardProbe board(*form);
 
     form->buByTimer->click();
-    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
     // The period, as the timer tells it and as the timer inside it runs.
-    QCOMPARE(form->Timer1->Interval(), 100);
+    QCOMPARE(form->Timer1->Interval(), Expected::cTickPeriod);
     const auto* running = form->Timer1->findChild<QTimer*>();
     QVERIFY(running && running->isActive());
-    QCOMPARE(running->interval(), 100);
+    QCOMPARE(running->interval(), Expected::cTickPeriod);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
 
     form->buByTimer->click();
-    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     const int stoppedAt = board.WhichLED();
     QTest::qWait(400);
     QCOMPARE(board.WhichLED(), stoppedAt);
@@ -326,8 +326,8 @@ void TestWindow::placeholderShowsItsMessageThenRedraws_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Button1") << "Button1" << "Button1 does nothing... yet. Revise code!";
-    QTest::newRow("Button2") << "Button2" << "Button2 does nothing... yet. Revise code!";
+    QTest::newRow("Button1") << "Button1" << Expected::cButton1Message;
+    QTest::newRow("Button2") << "Button2" << Expected::cButton2Message;
 }
 
 void TestWindow::placeholderShowsItsMessageThenRedraws()
@@ -355,7 +355,7 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
 
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     const TSeenBox& box = hand.Seen[0];
-    QCOMPARE(box.Title, QString("KTW305"));
+    QCOMPARE(box.Title, Expected::cTitle);
     QCOMPARE(box.Text, message);
     QCOMPARE(box.Icon, QMessageBox::NoIcon);
     QCOMPARE(box.ButtonCount, 1);
@@ -415,7 +415,7 @@ void TestWindow::keyboardPressesTheFocusedButton()
 
     QCOMPARE(int(hand.Seen.size()), boxes);
     for (const TSeenBox& box : hand.Seen)
-        QCOMPARE(box.Text, QString("Button1 does nothing... yet. Revise code!"));
+        QCOMPARE(box.Text, Expected::cButton1Message);
     QVERIFY(!form->Button1->isDown());
 }
 
@@ -526,9 +526,10 @@ void TestWindow::restoringFromMinimisedDoesNotRedraw()
     form->imgIm->Canvas().SetPixel(154, 19, clBlack);
 
     form->showMinimized();
-    QTest::qWait(50);
+    QTRY_VERIFY(form->isMinimized());
     form->showNormal();
-    QTest::qWait(50);
+    QTRY_VERIFY(!form->isMinimized() && form->isVisible());
+    QCoreApplication::processEvents();
     QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clBlack);
 
     // Hidden and shown again, the window is shown anew and redrawn.
@@ -549,7 +550,7 @@ void TestWindow::failingHandlerIsReportedAndTheProgramGoesOn()
     TMessageBoxHand hand;
     form->Timer1Timer();
     QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+    QCOMPARE(hand.Seen[0].Title, Expected::cTitle);
     QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
     QVERIFY2(hand.Seen[0].Text.contains("16"), qPrintable(hand.Seen[0].Text));
     // The handler stopped at the failure: nothing advanced, nothing drawn.
@@ -585,7 +586,7 @@ void TestWindow::failureOfAnyKindIsReported()
         form->Timer1Timer();
     }
     QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QCOMPARE(hand.Seen[0].Title, QString("KTW305"));
+    QCOMPARE(hand.Seen[0].Title, Expected::cTitle);
     QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
     QCOMPARE(hand.Seen[0].Text.section("\n\n", 0, 0), text);
     QCOMPARE(board.WhichLED(), 0);
@@ -607,15 +608,15 @@ void TestWindow::failingTickStopsTheAnimationBeforeItsBox()
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
         stoppedWhileOpen =
-            !form->Timer1->Enabled() && form->buByTimer->text() == QLatin1String("Start Timer");
+            !form->Timer1->Enabled() && form->buByTimer->text() == Expected::cStartCaption;
     };
     form->buByTimer->click();
     QTRY_COMPARE_WITH_TIMEOUT(hand.Seen.size(), std::size_t(1), 5000);
     QVERIFY(stoppedWhileOpen);
-    QCOMPARE(form->buByTimer->text(), QString("Start Timer"));
+    QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     QVERIFY(!form->Timer1->Enabled());
     const TSeenBox& box = hand.Seen[0];
-    QCOMPARE(box.Title, QString("KTW305"));
+    QCOMPARE(box.Title, Expected::cTitle);
     QCOMPARE(box.Icon, QMessageBox::Critical);
     QVERIFY2(box.Text.contains("16") && box.Text.contains("animation was stopped"), qPrintable(box.Text));
 
@@ -624,7 +625,7 @@ void TestWindow::failingTickStopsTheAnimationBeforeItsBox()
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     board.SetWhichLED(0);
     form->buByTimer->click();
-    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
     form->buByTimer->click();
 }

@@ -7,6 +7,7 @@
 // the command in KTW305_LAUNCHER (wine), in the Wine prefix that the
 // environment names.
 
+#include "expected.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -37,30 +38,35 @@ TProgramUnderTest ProgramUnderTest()
     return program;
 }
 
-const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
+using Expected::cBlack;
+using Expected::cCaption;
+using Expected::cGreen;
+using Expected::cRed;
+using Expected::cWhite;
 
 // Where things are, relative to the window's client area.
-constexpr int cBoardLeft = 16;
-constexpr int cBoardTop = 16;
-constexpr int cBoardSize = 320;
-const QPoint cStartStop(16 + 57, 368 + 12);
-const QPoint cButton1(136 + 37, 368 + 12);
-const QPoint cButton2(216 + 37, 368 + 12);
-const QPoint cQuit(296 + 37, 368 + 12);
+constexpr int cBoardLeft = Expected::cBoardOrigin.x();
+constexpr int cBoardTop = Expected::cBoardOrigin.y();
+constexpr int cBoardSize = Expected::cBoardSize;
+constexpr QPoint cStartStop = Expected::cStartStop.Geometry.center();
+constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
+constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
+constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
 
-constexpr std::uint32_t cWhite = 0xFFFFFF;
-constexpr std::uint32_t cRed = 0xFF0000;
-constexpr std::uint32_t cGreen = 0x008000;
-constexpr std::uint32_t cBlack = 0x000000;
-
-// The ring clockwise from the top: the top-left corners of its squares.
-constexpr std::array<QPoint, 8> cRing = {{{150, 15}, {245, 50}, {290, 150}, {245, 255},
-                                          {150, 285}, {60, 255}, {15, 150}, {60, 50}}};
-constexpr QPoint cCentre(150, 150);
+// The ring clockwise from the top, LEDs 0, 2, ... 14: the top-left corners
+// of their squares; and the square in the centre.
+constexpr std::array<QPoint, 8> cRing = [] {
+    std::array<QPoint, 8> ring{};
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        ring[i] = Expected::cStartBoard[2 * i].Corner;
+    return ring;
+}();
+constexpr QPoint cCentre = Expected::cStartBoard[1].Corner;
 
 bool InSquare(int x, int y, QPoint corner)
 {
-    return x >= corner.x() && x <= corner.x() + 8 && y >= corner.y() && y <= corner.y() + 8;
+    return x >= corner.x() && x < corner.x() + Expected::cLEDSize && y >= corner.y()
+        && y < corner.y() + Expected::cLEDSize;
 }
 
 int RingLEDAt(int x, int y)
@@ -71,14 +77,14 @@ int RingLEDAt(int x, int y)
     return -1;
 }
 
+// The start board's colour at (x, y): white, or the last LED drawn there.
 std::uint32_t StartColour(int x, int y)
 {
-    const int ring = RingLEDAt(x, y);
-    if (ring == 0)
-        return cGreen;
-    if (ring > 0)
-        return cBlack;
-    return InSquare(x, y, cCentre) ? cRed : cWhite;
+    std::uint32_t colour = cWhite;
+    for (const Expected::TLED& led : Expected::cStartBoard)
+        if (InSquare(x, y, led.Corner))
+            colour = led.Colour;
+    return colour;
 }
 
 QString Hex(std::uint32_t colour)
@@ -384,9 +390,9 @@ void TestEndToEnd::windowAndBoardAtStart()
     QCOMPARE(fX.Title(fWindow), cCaption);
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
     const auto geometry = fX.Geometry(fWindow);
-    QCOMPARE(QSize(geometry->Width, geometry->Height), QSize(550, 443));
+    QCOMPARE(QSize(geometry->Width, geometry->Height), Expected::cWindowSize);
     if (!ProgramUnderTest().Windows) {
-        QCOMPARE(QPoint(geometry->Left, geometry->Top), QPoint(20, 20));
+        QCOMPARE(QPoint(geometry->Left, geometry->Top), Expected::cWindowPosition);
     } else {
         // On Windows a window's Left and Top are those of its outer frame,
         // so the frame's corner is at (20, 20), and the client area lies
@@ -395,8 +401,8 @@ void TestEndToEnd::windowAndBoardAtStart()
         // area stands where it would: at (20, 43) with Wine 8, whose frame
         // has no side border there and a caption of 23 pixels; on Windows
         // 10 it is at about (28, 51).
-        const int border = geometry->Left - 20;
-        const int caption = geometry->Top - 20;
+        const int border = geometry->Left - Expected::cWindowPosition.x();
+        const int caption = geometry->Top - Expected::cWindowPosition.y();
         QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
                  qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry->Left).arg(geometry->Top)));
     }
@@ -475,16 +481,17 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QFETCH(QPoint, button);
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
-    // Some revolutions, then stopped: the colours stored last are not drawn
-    // yet, and a redraw shows them.
+    // Every ring LED recoloured, then stopped: the colours stored last are
+    // not drawn yet, and a redraw shows them.
+    const TScreenArea start = Board();
     ClickOn(cStartStop);
-    QTest::qWait(2500);
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == cRing.size(), 30000);
     ClickOn(cStartStop);
     const TScreenArea before = SettledBoard();
 
     ClickOn(button);
-    QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(QStringLiteral("KTW305")).size() == 1, 20000);
-    const Window box = fX.WindowsTitled(QStringLiteral("KTW305")).front();
+    QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(Expected::cTitle).size() == 1, 20000);
+    const Window box = fX.WindowsTitled(Expected::cTitle).front();
     QVERIFY(box != fWindow);
 
     // The main window takes no clicks while the box is open: Start Timer
@@ -529,7 +536,7 @@ void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
     QVERIFY2(Launch(&why), qPrintable(why));
     fX.MovePointer(1000, 700);
     fX.Focus(fWindow);
-    const auto boxes = [&] { return fX.WindowsTitled(QStringLiteral("KTW305")).size(); };
+    const auto boxes = [&] { return fX.WindowsTitled(Expected::cTitle).size(); };
     for (int round = 0; round < 2; ++round) {
         fX.PressReturn();
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), std::size_t(1), 20000);
@@ -542,8 +549,9 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
 {
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
+    const TScreenArea start = Board();
     ClickOn(cStartStop);
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == cRing.size(), 30000);
     ClickOn(cStartStop);
     const TScreenArea before = SettledBoard();
 
@@ -632,8 +640,9 @@ void TestEndToEnd::endsWithStatusZero()
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
     if (timerRunning) {
+        const TScreenArea start = Board();
         ClickOn(cStartStop);
-        QTest::qWait(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(!ChangedRingLEDs(start, Board()).empty(), 30000);
     }
     // The frame's close button: the window manager sends WM_DELETE_WINDOW.
     // Under Wine the frame is the window manager's too, and Wine turns

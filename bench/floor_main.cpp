@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floor program: bare Qt doing what KTW305 shows, for benchmarks.
 
 #include "floor_window.h"

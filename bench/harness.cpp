@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts KTW305's own window, or the floor's, through one piece of work, for
 // bench/run.py to measure. Prints what it measured itself as JSON.
 //

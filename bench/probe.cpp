@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts a program on the X display named by DISPLAY and watches it from
 // outside: how long until its board shows, and its memory then; with a
 // tick count, clicks Start Timer and reports memory and CPU time after

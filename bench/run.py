@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """KTW305 beside the floor: runs every measurement on an X server of its
 own, program and floor one after the other, and prints one table.
 

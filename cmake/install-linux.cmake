@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installed as desktop programs are: the program, its desktop entry and its
 # icons in the hicolor theme. `cpack` makes a Debian package of it.
 include(GNUInstallDirs)
@@ -7,6 +8,8 @@ if(UNIX AND NOT APPLE)
     install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
     install(FILES resources/icons/ktw305.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
+# The licence, where Debian keeps each package's.
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ktw305 RENAME copyright)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,9 +1,11 @@
+# SPDX-License-Identifier: MIT
 # The Windows program is installed as one folder that runs as it stands:
 # KTW305.exe, the Qt plugins that open its window and give it the Windows
 # style, and every DLL that these import, found from their import tables in
 # Qt's folder and in the compiler's runtime. `cpack` packs the folder into
 # a ZIP.
 install(TARGETS KTW305 RUNTIME DESTINATION .)
+install(FILES LICENSE DESTINATION .)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 

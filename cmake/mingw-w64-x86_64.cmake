@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building for 64-bit Windows with Debian's MinGW-w64, the variant
 # with POSIX threads (std::thread and friends, which Qt needs).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KTW305: a board of sixteen LEDs, the ring of them recoloured at random
 // while the timer runs.
 

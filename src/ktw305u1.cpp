@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ktw305u1.h"
 
 #include "platform/application.h"

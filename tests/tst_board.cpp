@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The board: its start table, how LEDs are drawn, and the colour scheme
 // that recolours the ring, judged by the pixels of the drawing area and of
 // the window on screen.

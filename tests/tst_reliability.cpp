@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window under long and rough use: a long soak of ticks, clicks far
 // faster than the timer, message boxes opened and closed while it ticks.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main window as a user meets it: its layout, its start, its buttons,
 // its timer, its messages, how it ends, and how it bears a failing handler.
 

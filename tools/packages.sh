@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the other scripts: the Debian packages KTW305 needs, and a way
 # to install those that are missing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "timer.h"
 
 TTimer::TTimer(QWidget* parent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // KTW305 from outside, as a person meets it: the built program on an X
 // server of the test's own, driven by synthetic mouse and keyboard input,
 // judged by the window properties and the pixels that the server holds.

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts under a prefix, and what the Debian package
 # holds and declares, checked as a packager would.
-set -euo pipefail
+. "$(dirname "$0")/../support/check.sh"
 build=$1
 source=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
 
-expected=(bin/KTW305 share/applications/ktw305.desktop share/icons/hicolor/scalable/apps/ktw305.svg)
+expected=(bin/KTW305 share/applications/ktw305.desktop share/icons/hicolor/scalable/apps/ktw305.svg
+          share/doc/ktw305/copyright)
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/ktw305.png")
 done
@@ -20,6 +19,9 @@ for file in "${expected[@]}"; do
     [ -f "$work/prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$work/prefix/bin/KTW305" ] || fail "the installed program is not executable"
+grep -q '^MIT License' "$work/prefix/share/doc/ktw305/copyright" || fail "the copyright file does not name the MIT licence"
+grep -q '^# SPDX-License-Identifier: MIT' "$work/prefix/share/applications/ktw305.desktop" \
+    || fail "the desktop entry does not name its licence"
 exec_line=$(grep '^Exec=' "$work/prefix/share/applications/ktw305.desktop")
 [ -x "$work/prefix/bin/${exec_line#Exec=}" ] || fail "the desktop entry starts ${exec_line#Exec=}, which is not installed"
 

@@ -1,14 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # After the window's layout is edited, as in Qt Designer, one build is
 # enough: the program that it makes has the new layout. Tried on a scratch
 # copy of the sources, with a caption changed.
 #
 #   check_layout_edit.sh SOURCE_DIR
-set -euo pipefail
+. "$(dirname "$0")/../support/check.sh"
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/source"
 cp -r "$source/CMakeLists.txt" "$source/cmake" "$source/src" "$source/resources" "$work/source/"

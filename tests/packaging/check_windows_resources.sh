@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows resources, read back as Windows reads them: the icon group,
 # the version information carrying the project's version, and the
 # application manifest, which must ask for exactly the themed common
@@ -9,12 +10,9 @@
 #                                                   program, with no console
 #   check_windows_resources.sh ktw305.rc VERSION    the resource script, as
 #                                                   compiled into an object
-set -euo pipefail
+. "$(dirname "$0")/../support/check.sh"
 input=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mingw=x86_64-w64-mingw32
 case "$input" in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The canvas over a plain buffer: where pixels land, in which byte order,
 // what a rectangle covers, and what it reports as changed.
 

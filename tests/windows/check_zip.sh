@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The ZIP as a Windows user gets it: made by CPack, unpacked into an empty
 # folder and started in a Wine prefix of its own, where neither Qt nor the
 # compiler's runtime is on the path. It must hold the program and the
 # plugins it loads, and show its window with the start board.
 #
 #   check_zip.sh BUILD_DIR END_TO_END_TEST
-set -euo pipefail
+. "$(dirname "$0")/../support/check.sh"
 build=$1
 endtoend=$2
-work=$(mktemp -d)
 export WINEPREFIX=$work/prefix
 unset WINEPATH
 cleanup() {
@@ -16,7 +16,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null) || fail "cpack failed"
 zip=$(ls "$work"/package/*.zip)
@@ -25,7 +24,7 @@ unzip -q "$zip" -d "$work/unpacked"
 program=$(find "$work/unpacked" -name KTW305.exe)
 [ -n "$program" ] || fail "no KTW305.exe in $(basename "$zip")"
 folder=$(dirname "$program")
-for file in platforms/qwindows.dll styles/qwindowsvistastyle.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll; do
+for file in platforms/qwindows.dll styles/qwindowsvistastyle.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll LICENSE; do
     [ -f "$folder/$file" ] || fail "not in the ZIP: $file"
 done
 echo "$(basename "$zip"): $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a QtTest case of the Windows build under Wine and prints its report.
 #
 # Wine differs from Windows here: a console program's output to a pipe is

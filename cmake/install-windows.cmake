@@ -59,6 +59,12 @@ install(CODE "
     foreach(dll \${dlls})
         file(REAL_PATH \"\${dll}\" dll)
         file(INSTALL \"\${dll}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+        # Stripped with the program (cpack, install --strip): MinGW's
+        # runtime comes with its debugging symbols.
+        get_filename_component(name \"\${dll}\" NAME)
+        if(CMAKE_INSTALL_DO_STRIP AND EXISTS \"${CMAKE_STRIP}\")
+            execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${CMAKE_INSTALL_PREFIX}/\${name}\")
+        endif()
     endforeach()
 ")
 

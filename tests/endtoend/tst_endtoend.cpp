@@ -221,6 +221,9 @@ private:
     QRect LEDMiddle(QPoint corner) const;
     TScreenArea Grab(const QRect& area) const;
     void ClickOn(QPoint inWindow) const;
+    // Starts the animation, waits until every ring LED has changed, and
+    // stops it; false if the ring never changed all through.
+    bool RecolourTheRing() const;
     // Waits until an area of the screen, or the board, has stood still for
     // `still` milliseconds.
     TScreenArea Settled(const QRect& area, int still = 400) const;
@@ -361,6 +364,15 @@ void TestEndToEnd::ClickOn(QPoint inWindow) const
     fX.Click(onScreen.x(), onScreen.y());
 }
 
+bool TestEndToEnd::RecolourTheRing() const
+{
+    const TScreenArea start = Board();
+    ClickOn(cStartStop);
+    const bool changed = WaitFor([&] { return ChangedRingLEDs(start, Board()).size() == cRing.size(); }, 30000);
+    ClickOn(cStartStop);
+    return changed;
+}
+
 TScreenArea TestEndToEnd::SettledBoard(int still) const
 {
     return Settled(QRect(fOrigin + QPoint(cBoardLeft, cBoardTop), QSize(cBoardSize, cBoardSize)), still);
@@ -482,12 +494,8 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QFETCH(QPoint, button);
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
-    // Every ring LED recoloured, then stopped: the colours stored last are
-    // not drawn yet, and a redraw shows them.
-    const TScreenArea start = Board();
-    ClickOn(cStartStop);
-    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == cRing.size(), 30000);
-    ClickOn(cStartStop);
+    // The colours stored last are not drawn yet, and a redraw shows them.
+    QVERIFY(RecolourTheRing());
     const TScreenArea before = SettledBoard();
 
     ClickOn(button);
@@ -550,10 +558,7 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
 {
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
-    const TScreenArea start = Board();
-    ClickOn(cStartStop);
-    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == cRing.size(), 30000);
-    ClickOn(cStartStop);
+    QVERIFY(RecolourTheRing());
     const TScreenArea before = SettledBoard();
 
     fX.Unmap(fWindow);

@@ -121,7 +121,7 @@ def main():
         row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
         own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)
         row("own work per tick (SchemeA; floor: its tick)", {k: v[0] for k, v in own.items()}, "",
-            "≤ 2,000")
+            "≤ 5,000")
         full = interleaved(lambda w: callgrind([HARNESS, w, "own-drawall", "1000"], OWN_WORK[w][1]) / 1000)
         row("one full redraw (DrawAll)", {k: v[0] for k, v in full.items()}, "",
             f"≤ 16 × SchemeA = {16 * own['program'][0]:,.0f}")

@@ -123,8 +123,7 @@ void TKTW305f1::Timer1Timer()
     // and the caption goes with the timer.
     Guarded([this] { SchemeA(); },
             [this] {
-                buByTimer->setText(QStringLiteral("Start Timer"));
-                Timer1->SetEnabled(false);
+                StopAnimation();
                 return QStringLiteral("The animation was stopped.");
             });
 }
@@ -136,10 +135,15 @@ void TKTW305f1::buByTimerClick()
             buByTimer->setText(QStringLiteral("Stop Timer"));
             Timer1->SetEnabled(true);
         } else {
-            buByTimer->setText(QStringLiteral("Start Timer"));
-            Timer1->SetEnabled(false);
+            StopAnimation();
         }
     });
+}
+
+void TKTW305f1::StopAnimation()
+{
+    buByTimer->setText(QStringLiteral("Start Timer"));
+    Timer1->SetEnabled(false);
 }
 
 void TKTW305f1::Button1Click()

@@ -44,6 +44,8 @@ private:
 
     void FillStartTable();
     void PrepareDrawingArea();
+    // The caption back to "Start Timer", and the timer stopped with it.
+    void StopAnimation();
 
     // Tests look at the board, and spoil it on purpose, through this.
     friend class TBoardProbe;

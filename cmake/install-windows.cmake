@@ -11,17 +11,7 @@ install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINA
 
 # Where the DLLs come from: Qt's own folder, and with MinGW the folders of
 # its C++, GCC and threads runtimes.
-set(KTW305_DLL_FOLDERS "$<TARGET_FILE_DIR:Qt6::Core>")
-if(MINGW)
-    foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
-                        OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
-        get_filename_component(runtime_folder "${runtime_path}" DIRECTORY)
-        get_filename_component(runtime_folder "${runtime_folder}" REALPATH)
-        list(APPEND KTW305_DLL_FOLDERS "${runtime_folder}")
-    endforeach()
-    list(REMOVE_DUPLICATES KTW305_DLL_FOLDERS)
-endif()
+set(KTW305_DLL_FOLDERS "$<TARGET_FILE_DIR:Qt6::Core>" ${KTW305_MINGW_RUNTIME_FOLDERS})
 if(CMAKE_CROSSCOMPILING)
     # Import tables read on the build machine, with the cross binutils.
     # CMake looks the DLLs up by their names in lower case, as Windows's

@@ -4,23 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
-
-namespace {
-
-bool IsWhole(qreal ratio)
-{
-    return ratio == std::floor(ratio);
-}
-
-// The picture pixel under the centre of a screen pixel, along one axis.
-int PictureIndex(int screenIndex, qreal ratio, int pictureSize)
-{
-    return std::min(int((screenIndex + 0.5) / ratio), pictureSize - 1);
-}
-
-} // namespace
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -52,36 +36,15 @@ void TImage::RepaintChanged()
     const TPixelRect changed = fCanvas->TakeChanged();
     if (changed.IsEmpty())
         return;
-    QRect area(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
-    if (!fScaled.isNull()) {
-        Rescale(area);
-        // The screen pixels that show the change may reach a little past
-        // it; a picture pixel more on every side holds them all.
-        area.adjust(-1, -1, 1, 1);
-    }
-    update(area);
-}
-
-void TImage::Rescale(const QRect& area)
-{
-    const qreal ratio = fScaled.devicePixelRatio();
-    // Every screen pixel whose centre may fall inside the area.
-    const int left = std::max(int(std::floor(area.left() * ratio)) - 1, 0);
-    const int top = std::max(int(std::floor(area.top() * ratio)) - 1, 0);
-    const int right = std::min(int(std::ceil((area.right() + 1) * ratio)), fScaled.width());
-    const int bottom = std::min(int(std::ceil((area.bottom() + 1) * ratio)), fScaled.height());
-    for (int y = top; y < bottom; ++y) {
-        const int pictureY = PictureIndex(y, ratio, fPicture.height());
-        if (pictureY < area.top() || pictureY > area.bottom())
-            continue;
-        const auto* from = reinterpret_cast<const QRgb*>(fPicture.constScanLine(pictureY));
-        auto* to = reinterpret_cast<QRgb*>(fScaled.scanLine(y));
-        for (int x = left; x < right; ++x) {
-            const int pictureX = PictureIndex(x, ratio, fPicture.width());
-            if (pictureX >= area.left() && pictureX <= area.right())
-                to[x] = from[pictureX];
-        }
-    }
+    // On a screen whose pixel ratio is not whole (1.25, say), a picture
+    // pixel covers a screen pixel and a part of the next, and the scaled
+    // copy of a part of the picture need not meet the copy of the whole at
+    // its edges. There the whole control is repainted: one a tick is cheap.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != std::floor(ratio))
+        update();
+    else
+        update(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
 }
 
 void TImage::paintEvent(QPaintEvent* event)
@@ -93,22 +56,6 @@ void TImage::paintEvent(QPaintEvent* event)
     }
     // Copied pixel for pixel (the painter does not smooth unless asked): on
     // a high-density screen each pixel becomes a sharp block, never a blur.
-    const qreal ratio = devicePixelRatioF();
-    if (IsWhole(ratio) || fPicture.isNull()) {
-        fScaled = QImage();
-        const QRect exposed = event->rect() & fPicture.rect();
-        if (!exposed.isEmpty())
-            painter.drawImage(exposed.topLeft(), fPicture, exposed);
-        return;
-    }
-    // Made anew when the window comes to a screen of another ratio.
-    if (fScaled.isNull() || fScaled.devicePixelRatio() != ratio) {
-        fScaled = QImage(qRound(fPicture.width() * ratio), qRound(fPicture.height() * ratio),
-                         QImage::Format_RGB32);
-        fScaled.setDevicePixelRatio(ratio);
-        Rescale(fPicture.rect());
-    }
-    // One screen pixel to one: whichever part is repainted, each screen
-    // pixel gets the same picture pixel.
-    painter.drawImage(QPoint(0, 0), fScaled);
+    // The painter keeps to the area that is being repainted.
+    painter.drawImage(QPoint(0, 0), fPicture);
 }

@@ -11,16 +11,9 @@
 
 // An image control: a retained bitmap, the picture, shown at the control's
 // top-left corner, unscaled. Drawing goes into the picture through its
-// canvas; the control repaints only the pixels that changed, after the code
-// that changed them has returned to the event loop, and otherwise whenever
-// the window system asks, always from the picture.
-//
-// On a screen whose pixel ratio is not whole (1.25, say), a picture pixel
-// covers a screen pixel and a part of the next. Qt's own scaled copy then
-// decides such an edge pixel by where the repainted area starts, so a
-// small repaint and a whole one could disagree about it. There the control
-// keeps the picture scaled to the screen's pixels itself, every screen
-// pixel taking the picture pixel under its centre, and Qt only copies that.
+// canvas. What was drawn is repainted once the drawing code is back in the
+// event loop, and the control repaints from the picture whenever the window
+// system asks, so covering or minimising the window loses nothing.
 class TImage : public QWidget {
     Q_OBJECT
 
@@ -39,12 +32,8 @@ protected:
 
 private:
     void RepaintChanged();
-    // Brings fScaled up to date over `area` of the picture.
-    void Rescale(const QRect& area);
 
     QImage fPicture;
-    // The picture at the screen's pixel ratio, when that is not whole.
-    QImage fScaled;
     std::optional<TCanvas> fCanvas;
     QTimer fRepaintChanged;
 };

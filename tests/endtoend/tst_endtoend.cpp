@@ -577,9 +577,11 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
 void TestEndToEnd::tickLeavesWhatAFullRepaintShows_data()
 {
     QTest::addColumn<double>("scale");
-    // Where a whole repaint and a tick's once disagreed.
-    QTest::newRow("scale 1.1") << 1.1;
-    QTest::newRow("scale 1.25") << 1.25;
+    // Whole ratios, where a tick repaints its square alone, and fractional
+    // ones, where a tick's repaint and a whole one could disagree at the
+    // edges of a square.
+    for (const double scale : {1.0, 1.1, 1.25, 1.5, 2.0, 2.25})
+        QTest::addRow("scale %g", scale) << scale;
 }
 
 void TestEndToEnd::tickLeavesWhatAFullRepaintShows()

@@ -41,7 +41,7 @@ bool TXSession::Start(QString* error)
     EndWithThisProcess(fServer);
     fServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                            QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                                           QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
                                            QStringLiteral("tcp")});
     if (!fServer.waitForStarted(10000)) {
         *error = QStringLiteral("Xvfb did not start: ") + fServer.errorString();

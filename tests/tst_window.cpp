@@ -4,6 +4,8 @@
 
 #include "test_support.h"
 
+#include "platform/message.h"
+
 #include <QPushButton>
 
 namespace {
@@ -24,23 +26,6 @@ TGraphicsColor ColourOnScreen(TKTW305f1& form, int x, int y)
 {
     return ScreenColor(form.imgIm->grab().toImage(), x, y);
 }
-
-// While it lives, Random fails: with a std::runtime_error, or with
-// something that is no std::exception at all.
-class TFailingRandom {
-public:
-    explicit TFailingRandom(bool standard)
-    {
-        SetRandomSource([standard](std::int32_t) -> std::int32_t {
-            if (standard)
-                throw std::runtime_error("the generator failed");
-            throw 42;
-        });
-    }
-    ~TFailingRandom() { SetRandomSource({}); }
-    TFailingRandom(const TFailingRandom&) = delete;
-    TFailingRandom& operator=(const TFailingRandom&) = delete;
-};
 
 } // namespace
 
@@ -66,16 +51,12 @@ private slots:
     void placeholderShowsItsMessageThenRedraws();
     void keyboardPressesTheFocusedButton_data();
     void keyboardPressesTheFocusedButton();
-    void heldKeyDoesNotCloseTheBox_data();
-    void heldKeyDoesNotCloseTheBox();
     void boxIsOwnedByAndCentredOnTheMainWindow_data();
     void boxIsOwnedByAndCentredOnTheMainWindow();
     void ticksGoOnWhileAMessageIsOpen();
     void restoringFromMinimisedDoesNotRedraw();
-    void failingHandlerIsReportedAndTheProgramGoesOn();
-    void failureOfAnyKindIsReported_data();
-    void failureOfAnyKindIsReported();
-    void failingTickStopsTheAnimationBeforeItsBox();
+    void failingTickIsReportedAndTheProgramGoesOn_data();
+    void failingTickIsReportedAndTheProgramGoesOn();
 };
 
 void TestWindow::controlsAsLaidOut_data()
@@ -369,29 +350,46 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QTRY_COMPARE(ColourOnScreen(*form, 294, 154), stored);
 }
 
+namespace {
+
+// How a key's press arrives: as a press, marked as a repeat (Qt saw no
+// release since the key's last press: that release went to a message box
+// that had closed on the press), or not at all, only its release.
+enum class TPress { Pressed, MarkedAsRepeat, None };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TPress)
+
 void TestWindow::keyboardPressesTheFocusedButton_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("keypad");
+    QTest::addColumn<TPress>("press");
     QTest::addColumn<int>("repeats"); // while held: the key's repeats, each a release and a press
-    QTest::addColumn<bool>("pressed"); // false: only the key's release arrives
     QTest::addColumn<int>("boxes");
-    QTest::newRow("Space") << int(Qt::Key_Space) << false << 0 << true << 1;
-    QTest::newRow("Return") << int(Qt::Key_Return) << false << 0 << true << 1;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << 0 << true << 1;
-    QTest::newRow("Space held down") << int(Qt::Key_Space) << false << 5 << true << 1;
-    QTest::newRow("Return held down") << int(Qt::Key_Return) << false << 5 << true << 1;
-    QTest::newRow("keypad Enter held down") << int(Qt::Key_Enter) << true << 5 << true << 1;
+    QTest::newRow("Space") << int(Qt::Key_Space) << false << TPress::Pressed << 0 << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << false << TPress::Pressed << 0 << 1;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << TPress::Pressed << 0 << 1;
+    QTest::newRow("Space held down") << int(Qt::Key_Space) << false << TPress::Pressed << 5 << 1;
+    QTest::newRow("Return held down") << int(Qt::Key_Return) << false << TPress::Pressed << 5 << 1;
+    QTest::newRow("keypad Enter held down") << int(Qt::Key_Enter) << true << TPress::Pressed << 5 << 1;
+    QTest::newRow("Return after its release was lost")
+        << int(Qt::Key_Return) << false << TPress::MarkedAsRepeat << 0 << 1;
+    QTest::newRow("keypad Enter after its release was lost")
+        << int(Qt::Key_Enter) << true << TPress::MarkedAsRepeat << 0 << 1;
+    QTest::newRow("Return held down after its release was lost")
+        << int(Qt::Key_Return) << false << TPress::MarkedAsRepeat << 5 << 1;
     // As when the press of this Return closed a message box.
-    QTest::newRow("Return let go, not pressed") << int(Qt::Key_Return) << false << 0 << false << 0;
+    QTest::newRow("Return let go, not pressed") << int(Qt::Key_Return) << false << TPress::None << 0 << 0;
 }
 
 void TestWindow::keyboardPressesTheFocusedButton()
 {
     QFETCH(int, key);
     QFETCH(bool, keypad);
+    QFETCH(TPress, press);
     QFETCH(int, repeats);
-    QFETCH(bool, pressed);
     QFETCH(int, boxes);
     auto form = CreateMainWindow();
     form->show();
@@ -406,8 +404,8 @@ void TestWindow::keyboardPressesTheFocusedButton()
         QApplication::sendEvent(form->Button1, &event);
     };
     TMessageBoxHand hand;
-    if (pressed)
-        send(QEvent::KeyPress, false);
+    if (press != TPress::None)
+        send(QEvent::KeyPress, press == TPress::MarkedAsRepeat);
     for (int repeat = 0; repeat < repeats; ++repeat) {
         send(QEvent::KeyRelease, true);
         send(QEvent::KeyPress, true);
@@ -420,55 +418,19 @@ void TestWindow::keyboardPressesTheFocusedButton()
     QVERIFY(!form->Button1->isDown());
 }
 
-void TestWindow::heldKeyDoesNotCloseTheBox_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("keypad");
-    QTest::newRow("Return") << int(Qt::Key_Return) << false;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true;
-    QTest::newRow("Space") << int(Qt::Key_Space) << false;
-}
-
-void TestWindow::heldKeyDoesNotCloseTheBox()
-{
-    // A key that opened the box, still held, goes on repeating into it.
-    QFETCH(int, key);
-    QFETCH(bool, keypad);
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    bool repeated = false;
-    bool openAfterRepeats = false;
-    TMessageBoxHand hand;
-    hand.whileOpen = [&](QMessageBox& box) {
-        if (repeated)
-            return;
-        repeated = true;
-        QWidget* target = box.focusWidget() ? box.focusWidget() : &box;
-        for (int repeat = 0; repeat < 3; ++repeat) {
-            for (QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
-                QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
-                                key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), true);
-                QApplication::sendEvent(target, &event);
-            }
-        }
-        openAfterRepeats = box.isVisible();
-    };
-    form->Button1->click();
-    QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QVERIFY(openAfterRepeats);
-}
-
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
 {
-    QTest::addColumn<bool>("error");
-    QTest::newRow("message") << false;
-    QTest::newRow("error") << true;
+    QTest::addColumn<QString>("shownBy");
+    QTest::newRow("message") << "Button1";
+    QTest::newRow("error") << "failing tick";
+    // Wrapped to several lines as the box is shown, which makes it taller
+    // and narrower than its text alone would.
+    QTest::newRow("long message") << "long message";
 }
 
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
 {
-    QFETCH(bool, error);
+    QFETCH(QString, shownBy);
     auto form = CreateMainWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -483,9 +445,11 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
         owner = box.parentWidget();
         centre = box.frameGeometry().center();
     };
-    if (error) {
+    if (shownBy == "failing tick") {
         TBoardProbe(*form).SetWhichLED(16);
         form->Timer1Timer();
+    } else if (shownBy == "long message") {
+        ShowMessage(QString("The board could not be drawn, because the drawing area is smaller than it. ").repeated(3));
     } else {
         form->Button1->click();
     }
@@ -539,89 +503,79 @@ void TestWindow::restoringFromMinimisedDoesNotRedraw()
     QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clGreen);
 }
 
-void TestWindow::failingHandlerIsReportedAndTheProgramGoesOn()
+namespace {
+
+// How a tick fails: at the board's bounds, or in the generator, with a
+// standard exception or with something that is none.
+enum class TFailure { LEDPastTheBoard, StandardException, OtherException };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TFailure)
+
+void TestWindow::failingTickIsReportedAndTheProgramGoesOn_data()
 {
+    QTest::addColumn<TFailure>("failure");
+    QTest::addColumn<bool>("running"); // the tick comes from the running timer, not a direct call
+    QTest::addColumn<QString>("reported"); // what the box's first paragraph holds
+    QTest::newRow("LED number past the board") << TFailure::LEDPastTheBoard << false << "16";
+    QTest::newRow("LED number past the board, animation running") << TFailure::LEDPastTheBoard << true << "16";
+    QTest::newRow("std::runtime_error") << TFailure::StandardException << false << "the generator failed";
+    QTest::newRow("std::runtime_error, animation running")
+        << TFailure::StandardException << true << "the generator failed";
+    QTest::newRow("not a std::exception") << TFailure::OtherException << false << "Unknown error";
+    QTest::newRow("not a std::exception, animation running")
+        << TFailure::OtherException << true << "Unknown error";
+}
+
+void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
+{
+    QFETCH(TFailure, failure);
+    QFETCH(bool, running);
+    QFETCH(QString, reported);
     auto form = CreateMainWindow();
     form->show();
     TBoardProbe board(*form);
-    TScriptedRandom random({1, 2, 3, 4, 5, 6});
+    // The failing tick takes the generator's first three values, or fails
+    // at the first; the tick after it gets 4, 5 and 6.
+    std::function<void()> failFirst;
+    if (failure == TFailure::StandardException)
+        failFirst = [] { throw std::runtime_error("the generator failed"); };
+    else if (failure == TFailure::OtherException)
+        failFirst = [] { throw 42; };
+    TScriptedRandom random(failure == TFailure::LEDPastTheBoard ? std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}
+                                                                : std::vector<std::int32_t>{4, 5, 6},
+                           failFirst);
+    const int which = failure == TFailure::LEDPastTheBoard ? 16 : 0;
+    board.SetWhichLED(which);
 
-    // An LED number past the end of the board: the tick's first store fails.
-    board.SetWhichLED(16);
-    TMessageBoxHand hand;
-    form->Timer1Timer();
-    QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QCOMPARE(hand.Seen[0].Title, Expected::cTitle);
-    QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
-    QVERIFY2(hand.Seen[0].Text.contains("16"), qPrintable(hand.Seen[0].Text));
-    // The handler stopped at the failure: nothing advanced, nothing drawn.
-    QCOMPARE(board.WhichLED(), 16);
-
-    // The window goes on answering and ticking.
-    board.SetWhichLED(0);
-    form->buByTimer->click();
-    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
-    form->buByTimer->click();
-    // The failed tick had drawn its three values before it failed.
-    QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
-}
-
-void TestWindow::failureOfAnyKindIsReported_data()
-{
-    QTest::addColumn<bool>("standard");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("std::runtime_error") << true << "the generator failed";
-    QTest::newRow("not a std::exception") << false << "Unknown error";
-}
-
-void TestWindow::failureOfAnyKindIsReported()
-{
-    QFETCH(bool, standard);
-    QFETCH(QString, text);
-    auto form = CreateMainWindow();
-    form->show();
-    TBoardProbe board(*form);
-    TMessageBoxHand hand;
-    {
-        TFailingRandom failing(standard);
-        form->Timer1Timer();
-    }
-    QCOMPARE(hand.Seen.size(), std::size_t(1));
-    QCOMPARE(hand.Seen[0].Title, Expected::cTitle);
-    QCOMPARE(hand.Seen[0].Icon, QMessageBox::Critical);
-    QCOMPARE(hand.Seen[0].Text.section("\n\n", 0, 0), text);
-    QCOMPARE(board.WhichLED(), 0);
-
-    // The window goes on answering and ticking.
-    form->buByTimer->click();
-    QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
-    form->buByTimer->click();
-}
-
-void TestWindow::failingTickStopsTheAnimationBeforeItsBox()
-{
-    auto form = CreateMainWindow();
-    form->show();
-    TBoardProbe board(*form);
-    // Every tick fails: the LED number is past the end of the board.
-    board.SetWhichLED(16);
+    // A tick that failed would fail again 100 ms later, so its box would
+    // come back after every OK: the animation stops before the box shows.
     bool stoppedWhileOpen = false;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
-        stoppedWhileOpen =
-            !form->Timer1->Enabled() && form->buByTimer->text() == Expected::cStartCaption;
+        stoppedWhileOpen = !form->Timer1->Enabled() && form->buByTimer->text() == Expected::cStartCaption;
     };
-    form->buByTimer->click();
-    QTRY_COMPARE_WITH_TIMEOUT(hand.Seen.size(), std::size_t(1), 5000);
-    QVERIFY(stoppedWhileOpen);
-    QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
-    QVERIFY(!form->Timer1->Enabled());
+    if (running) {
+        form->buByTimer->click();
+        QTRY_COMPARE_WITH_TIMEOUT(hand.Seen.size(), std::size_t(1), 5000);
+    } else {
+        form->Timer1Timer();
+    }
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
     const TSeenBox& box = hand.Seen[0];
     QCOMPARE(box.Title, Expected::cTitle);
     QCOMPARE(box.Icon, QMessageBox::Critical);
-    QVERIFY2(box.Text.contains("16") && box.Text.contains("animation was stopped"), qPrintable(box.Text));
+    QVERIFY2(box.Text.section("\n\n", 0, 0).contains(reported), qPrintable(box.Text));
+    QCOMPARE(box.Text.section("\n\n", 1), QString("The animation was stopped."));
+    QVERIFY(stoppedWhileOpen);
+    QVERIFY(!form->Timer1->Enabled());
+    QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
+    // The tick ended at the failure: nothing advanced, nothing drawn.
+    QCOMPARE(board.WhichLED(), which);
+    QCOMPARE(board.Color(0), clGreen);
 
-    // No box comes after it, and a click starts the animation again.
+    // No box comes after it, and the window goes on answering and ticking.
     QTest::qWait(500);
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     board.SetWhichLED(0);
@@ -629,6 +583,7 @@ void TestWindow::failingTickStopsTheAnimationBeforeItsBox()
     QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
     form->buByTimer->click();
+    QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
 }
 
 KTW305_TEST_MAIN(TestWindow)

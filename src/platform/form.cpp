@@ -35,13 +35,19 @@ void TForm::keyReleaseEvent(QKeyEvent* event)
 // Space does: down while the key is held, clicked once when it is let go,
 // however long the key repeats, and not at all by a release alone, such as
 // that of the Return that closed a message box.
+//
+// A message box closes on the press of Return, and the window system may
+// then hand the key's release to no window at all. Qt, having seen no
+// release, marks the key's next press as a repeat; while the button is not
+// down, such a press is the first of its own.
 bool TForm::PressFocusedButton(QKeyEvent* event)
 {
     auto* button = qobject_cast<QPushButton*>(focusWidget());
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!button || !enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
-    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), event->isAutoRepeat());
+    const bool repeat = event->isAutoRepeat() && button->isDown();
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
     QCoreApplication::sendEvent(button, &space);
     return true;
 }

@@ -3,51 +3,44 @@
 
 #include "application.h"
 
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QShowEvent>
 
 namespace {
 
-// The box answers only to keys pressed while it is open. A key held down
-// from before repeats into it, and a repeated Return would close it the
-// moment it shows (a repeated Space, Qt's buttons ignore already).
-class TKeyRepeatFilter : public QObject {
+// A message box centred on the window it belongs to. Qt centres a box on
+// its owner too, but allows for the owner's window frame by a guess (a
+// caption of 40 pixels, a border of 10) wherever the frame has no border at
+// its sides or no window manager draws one; then the box stands off the
+// middle. So once Qt has laid the text out and placed the box, the box is
+// placed again by the owner's real frame, at the size it is shown with.
+class TMessageBox : public QMessageBox {
 public:
-    explicit TKeyRepeatFilter(const QWidget& box)
-        : fBox(box)
-    {
-    }
+    using QMessageBox::QMessageBox;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    void showEvent(QShowEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            return false;
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        return widget && widget->window() == &fBox;
+        QMessageBox::showEvent(event);
+        if (event->spontaneous() || !parentWidget())
+            return;
+        const QWidget& owner = *parentWidget()->window();
+        // The box's frame, taken to be as wide as the owner's.
+        const QPoint frame = owner.geometry().topLeft() - owner.frameGeometry().topLeft();
+        QRect area(QPoint(), size());
+        area.moveCenter(owner.geometry().center());
+        area.translate(-frame);
+        // Kept on the owner's screen.
+        if (const QScreen* screen = owner.screen()) {
+            const QRect available = screen->availableGeometry();
+            area.moveLeft(qBound(available.left(), area.left(), available.right() + 1 - area.width()));
+            area.moveTop(qBound(available.top(), area.top(), available.bottom() + 1 - area.height()));
+        }
+        move(area.topLeft());
     }
-
-private:
-    const QWidget& fBox;
 };
-
-// Centred on the owner and kept on its screen. Left to itself, Qt allows
-// for a title bar of its own guessing where no window manager draws one,
-// and sets the box 40 pixels above the middle.
-void CentreOn(QMessageBox& box, const QWidget& owner)
-{
-    box.adjustSize();
-    QRect area(QPoint(), box.size());
-    area.moveCenter(owner.geometry().center());
-    if (const QScreen* screen = owner.screen()) {
-        const QRect available = screen->availableGeometry();
-        area.moveLeft(qBound(available.left(), area.left(), available.right() + 1 - area.width()));
-        area.moveTop(qBound(available.top(), area.top(), available.bottom() + 1 - area.height()));
-    }
-    box.setGeometry(area);
-}
 
 void ShowBox(QMessageBox::Icon icon, const QString& text)
 {
@@ -58,11 +51,7 @@ void ShowBox(QMessageBox::Icon icon, const QString& text)
     QPointer<QWidget> owner = QApplication::activeWindow();
     if (!owner && Application)
         owner = Application->MainForm();
-    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
-    if (owner)
-        CentreOn(box, *owner);
-    TKeyRepeatFilter repeats(box);
-    QApplication::instance()->installEventFilter(&repeats);
+    TMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.exec();
     // The keyboard goes back to the owner. A window manager would see to
     // that; without one, it would be left with no window at all.

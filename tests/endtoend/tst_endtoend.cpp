@@ -525,7 +525,7 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QTest::qWait(1500);
     QVERIFY(SameOutside(Board(), before, hidden));
 
-    fX.PressReturn();
+    fX.Press(TXSession::TKey::Return);
     QTRY_VERIFY_WITH_TIMEOUT(!fX.Viewable(box), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!ChangedRingLEDs(before, Board()).empty(), 20000);
     const TScreenArea redrawn = SettledBoard();
@@ -538,19 +538,32 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
 
 void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
 {
-    // Return presses the focused button, Button1 at start, and closes its
-    // box; the keyboard then belongs to the window again, even with no
-    // window manager and the pointer elsewhere.
+    // Return, Enter or Space presses the focused button, Button1 at start,
+    // and the box that opens has the keyboard and closes on the first
+    // Return, Enter or Escape; the keyboard then belongs to the window
+    // again, even with no window manager and the pointer elsewhere. Each
+    // key is pressed once the window that should take it has the keyboard,
+    // as a person sees the box before answering it.
+    using TKey = TXSession::TKey;
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
     fX.MovePointer(1000, 700);
     fX.Focus(fWindow);
-    const auto boxes = [&] { return fX.WindowsTitled(Expected::cTitle).size(); };
-    for (int round = 0; round < 2; ++round) {
-        fX.PressReturn();
-        QTRY_COMPARE_WITH_TIMEOUT(boxes(), std::size_t(1), 20000);
-        fX.PressReturn();
-        QTRY_COMPARE_WITH_TIMEOUT(boxes(), std::size_t(0), 20000);
+    const auto boxes = [&] { return fX.WindowsTitled(Expected::cTitle); };
+    // Wine leaves the X keyboard focus on the main window and hands keys on
+    // to the window that is active in Windows' own sense, which cannot be
+    // seen from here; it makes a new box active as it shows it.
+    const auto hasKeyboard = [&](Window window) { return ProgramUnderTest().Windows || fX.Focused() == window; };
+    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::Return, TKey::Return},
+                                            {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
+                                            {TKey::Return, TKey::Escape}, {TKey::Space, TKey::Return}};
+    for (const auto& [opening, closing] : rounds) {
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(fWindow), 20000);
+        fX.Press(opening);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(1), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(boxes().front()), 20000);
+        fX.Press(closing);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(0), 20000);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Runs a QtTest class with the program's own application object.
@@ -59,14 +60,18 @@ inline std::unique_ptr<TKTW305f1> CreateMainWindow()
 }
 
 // Random gives these values, in order, while the object lives, and records
-// the range of every call.
+// the range of every call. `failFirst`, when given, runs in place of the
+// first call, to make the generator fail there.
 class TScriptedRandom {
 public:
-    explicit TScriptedRandom(std::vector<std::int32_t> values)
+    explicit TScriptedRandom(std::vector<std::int32_t> values, std::function<void()> failFirst = {})
         : fValues(values.begin(), values.end())
+        , fFailFirst(std::move(failFirst))
     {
         SetRandomSource([this](std::int32_t range) {
             Ranges.push_back(range);
+            if (fFailFirst)
+                std::exchange(fFailFirst, {})();
             if (fValues.empty())
                 return std::int32_t(0);
             const std::int32_t value = fValues.front();
@@ -82,6 +87,7 @@ public:
 
 private:
     std::deque<std::int32_t> fValues;
+    std::function<void()> fFailFirst;
 };
 
 // A box as it stood when it was answered.

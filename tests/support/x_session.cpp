@@ -203,9 +203,18 @@ void TXSession::Focus(Window window) const
     XSync(fDisplay, False);
 }
 
-void TXSession::PressReturn() const
+Window TXSession::Focused() const
 {
-    const KeyCode code = XKeysymToKeycode(fDisplay, XK_Return);
+    Window focused = 0;
+    int revertTo = 0;
+    XGetInputFocus(fDisplay, &focused, &revertTo);
+    return focused;
+}
+
+void TXSession::Press(TKey key) const
+{
+    const KeySym symbols[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_space};
+    const KeyCode code = XKeysymToKeycode(fDisplay, symbols[int(key)]);
     XTestFakeKeyEvent(fDisplay, code, True, CurrentTime);
     XTestFakeKeyEvent(fDisplay, code, False, CurrentTime);
     XSync(fDisplay, False);

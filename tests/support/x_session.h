@@ -57,9 +57,13 @@ public:
 
     void Click(int x, int y) const;
     void MovePointer(int x, int y) const;
-    void PressReturn() const;
+    enum class TKey { Return, KeypadEnter, Escape, Space };
+    // Presses the key and lets it go.
+    void Press(TKey key) const;
     // Gives the window the keyboard, as a window manager would.
     void Focus(Window window) const;
+    // The window that has the keyboard.
+    Window Focused() const;
     void Unmap(Window window) const;
     // Resizes the window's client area, as a window manager would.
     void Resize(Window window, int width, int height) const;

@@ -11,11 +11,11 @@
 namespace {
 
 // A message box centred on the window it belongs to. Qt centres a box on
-// its owner too, but allows for the owner's window frame by a guess (a
-// caption of 40 pixels, a border of 10) wherever the frame has no border at
-// its sides or no window manager draws one; then the box stands off the
-// middle. So once Qt has laid the text out and placed the box, the box is
-// placed again by the owner's real frame, at the size it is shown with.
+// its owner too, but allows for the window frame by a guess (a caption of
+// 40 pixels, a border of 10) wherever the frame has no border at its sides
+// or no window manager draws one, and then the box stands off the middle.
+// So once Qt has laid the text out and sized the box, the box's inside is
+// centred on the owner's, at the size it is shown with.
 class TMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -27,18 +27,15 @@ protected:
         if (event->spontaneous() || !parentWidget())
             return;
         const QWidget& owner = *parentWidget()->window();
-        // The box's frame, taken to be as wide as the owner's.
-        const QPoint frame = owner.geometry().topLeft() - owner.frameGeometry().topLeft();
         QRect area(QPoint(), size());
         area.moveCenter(owner.geometry().center());
-        area.translate(-frame);
         // Kept on the owner's screen.
         if (const QScreen* screen = owner.screen()) {
             const QRect available = screen->availableGeometry();
             area.moveLeft(qBound(available.left(), area.left(), available.right() + 1 - area.width()));
             area.moveTop(qBound(available.top(), area.top(), available.bottom() + 1 - area.height()));
         }
-        move(area.topLeft());
+        setGeometry(area);
     }
 };
 

@@ -235,12 +235,20 @@ private:
     Window fWindow = 0;
     QPoint fOrigin;
     double fScale = 1;
+    bool fManaged = false; // under a window manager
 };
 
 void TestEndToEnd::initTestCase()
 {
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
+    // KTW305_WINDOW_MANAGER names a window manager to run the cases under,
+    // as on a desktop; without it there is none.
+    const QString windowManager = qEnvironmentVariable("KTW305_WINDOW_MANAGER");
+    if (!windowManager.isEmpty()) {
+        QVERIFY2(fX.StartWindowManager(windowManager, &error), qPrintable(error));
+        fManaged = true;
+    }
     QVERIFY(fRuntimeDir.isValid());
     const TProgramUnderTest program = ProgramUnderTest();
     if (program.Windows && !program.Launcher.isEmpty()) {
@@ -404,16 +412,17 @@ void TestEndToEnd::windowAndBoardAtStart()
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
     const auto geometry = fX.Geometry(fWindow);
     QCOMPARE(QSize(geometry->Width, geometry->Height), Expected::cWindowSize);
-    if (!ProgramUnderTest().Windows) {
+    if (!ProgramUnderTest().Windows && !fManaged) {
         QCOMPARE(QPoint(geometry->Left, geometry->Top), Expected::cWindowPosition);
     } else {
         // On Windows a window's Left and Top are those of its outer frame,
         // so the frame's corner is at (20, 20), and the client area lies
-        // inside the frame's left border and under its caption. Under Wine
-        // with no window manager nothing draws that frame, but the client
-        // area stands where it would: at (20, 43) with Wine 8, whose frame
-        // has no side border there and a caption of 23 pixels; on Windows
-        // 10 it is at about (28, 51).
+        // inside the frame's left border and under its caption; so it is
+        // under a window manager on X. Under Wine with no window manager
+        // nothing draws that frame, but the client area stands where it
+        // would: at (20, 43) with Wine 8, whose frame has no side border
+        // there and a caption of 23 pixels; on Windows 10 it is at about
+        // (28, 51).
         const int border = geometry->Left - Expected::cWindowPosition.x();
         const int caption = geometry->Top - Expected::cWindowPosition.y();
         QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
@@ -519,7 +528,9 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
                                                            .arg(offset.x())
                                                            .arg(offset.y())));
-    const QRect hidden = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)
+    const auto boxFrame = fX.FrameGeometry(box);
+    QVERIFY(boxFrame);
+    const QRect hidden = QRect(boxFrame->Left, boxFrame->Top, boxFrame->Width, boxFrame->Height)
                              .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
     ClickOn(cStartStop);
     QTest::qWait(1500);

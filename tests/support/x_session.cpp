@@ -87,8 +87,52 @@ bool TXSession::Attach(QString* error)
     return true;
 }
 
+bool TXSession::StartWindowManager(const QString& program, QString* error)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), fDisplayName);
+    fWindowManager.setProcessEnvironment(environment);
+    fWindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    fWindowManager.setStandardOutputFile(QProcess::nullDevice());
+    EndWithThisProcess(fWindowManager);
+    fWindowManager.start(program, {});
+    if (!fWindowManager.waitForStarted(10000)) {
+        *error = program + QStringLiteral(" did not start: ") + fWindowManager.errorString();
+        return false;
+    }
+    // A window manager that has taken over the screen says so on the root
+    // window, as the desktop's conventions ask.
+    const Atom check = XInternAtom(fDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && fWindowManager.state() == QProcess::Running) {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool managing = XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False,
+                                                 XA_WINDOW, &type, &format, &items, &remaining, &data)
+                == Success
+            && items == 1;
+        if (data)
+            XFree(data);
+        if (managing)
+            return true;
+        QThread::msleep(50);
+    }
+    *error = program + QStringLiteral(" did not take over the screen");
+    return false;
+}
+
 void TXSession::Stop()
 {
+    if (fWindowManager.state() != QProcess::NotRunning) {
+        fWindowManager.terminate();
+        if (!fWindowManager.waitForFinished(10000)) {
+            fWindowManager.kill();
+            fWindowManager.waitForFinished(10000);
+        }
+    }
     if (fDisplay) {
         XCloseDisplay(fDisplay);
         fDisplay = nullptr;
@@ -136,19 +180,28 @@ QString TXSession::LegacyTitle(Window window) const
 std::vector<Window> TXSession::WindowsTitled(const QString& title) const
 {
     std::vector<Window> found;
-    Window root = 0, parent = 0;
+    XSync(fDisplay, False);
+    CollectTitled(DefaultRootWindow(fDisplay), title, found);
+    return found;
+}
+
+void TXSession::CollectTitled(Window parent, const QString& title, std::vector<Window>& found) const
+{
+    Window root = 0, grandparent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    XSync(fDisplay, False);
-    if (!XQueryTree(fDisplay, DefaultRootWindow(fDisplay), &root, &parent, &children, &count))
-        return found;
+    if (!XQueryTree(fDisplay, parent, &root, &grandparent, &children, &count))
+        return;
     for (unsigned int i = 0; i < count; ++i) {
-        if (Viewable(children[i]) && Title(children[i]) == title)
+        if (!Viewable(children[i]))
+            continue;
+        if (Title(children[i]) == title)
             found.push_back(children[i]);
+        else
+            CollectTitled(children[i], title, found);
     }
     if (children)
         XFree(children);
-    return found;
 }
 
 bool TXSession::Viewable(Window window) const
@@ -166,6 +219,23 @@ std::optional<TScreenArea> TXSession::Geometry(Window window) const
     Window child = 0;
     XTranslateCoordinates(fDisplay, window, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child);
     return TScreenArea{x, y, attributes.width, attributes.height, {}};
+}
+
+std::optional<TScreenArea> TXSession::FrameGeometry(Window window) const
+{
+    // The frame is the window's ancestor that is a child of the root.
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(fDisplay, window, &root, &parent, &children, &count))
+            return std::nullopt;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return Geometry(window);
+        window = parent;
+    }
 }
 
 TScreenArea TXSession::Grab(int left, int top, int width, int height) const

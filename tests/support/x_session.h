@@ -43,15 +43,22 @@ public:
     // Connects to the server that DISPLAY names, without starting one.
     bool Attach(QString* error);
     void Stop();
+    // Starts a window manager on the server (`program`, openbox say) and
+    // waits until it manages windows; false, with the reason, if it does not.
+    bool StartWindowManager(const QString& program, QString* error);
 
     QString DisplayName() const { return fDisplayName; }
 
-    // The viewable top-level windows whose title is `title`.
+    // The viewable windows whose title is `title`: top-level windows, or,
+    // under a window manager, the windows in its frames.
     std::vector<Window> WindowsTitled(const QString& title) const;
     QString Title(Window window) const;        // _NET_WM_NAME
     QString LegacyTitle(Window window) const;  // WM_NAME
     // The window's client area on the screen.
     std::optional<TScreenArea> Geometry(Window window) const;
+    // The area on the screen of the window with its frame, where a window
+    // manager draws one.
+    std::optional<TScreenArea> FrameGeometry(Window window) const;
 
     TScreenArea Grab(int left, int top, int width, int height) const;
 
@@ -76,7 +83,10 @@ public:
     void Destroy(Window window) const;
 
 private:
+    void CollectTitled(Window parent, const QString& title, std::vector<Window>& found) const;
+
     QProcess fServer;
+    QProcess fWindowManager;
     QString fDisplayName;
     _XDisplay* fDisplay = nullptr;
 };

@@ -2,6 +2,8 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include <csignal>
 
@@ -23,6 +25,21 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
+// A display number that no server has: no socket of that number is bound,
+// abstract or in any folder, and it lies far above the numbers that servers
+// pick for themselves, so that none takes it meanwhile.
+QString UnusedDisplayNumber()
+{
+    QFile socketsFile(QStringLiteral("/proc/net/unix"));
+    socketsFile.open(QIODevice::ReadOnly);
+    const QByteArray sockets = socketsFile.readAll();
+    for (;;) {
+        const QString number = QString::number(QRandomGenerator::global()->bounded(1000, 30000));
+        if (!sockets.contains("/tmp/.X11-unix/X" + number.toLatin1() + '\n'))
+            return number;
+    }
+}
+
 } // namespace
 
 void EndWithThisProcess(QProcess& process)
@@ -35,14 +52,19 @@ TXSession::~TXSession()
     Stop();
 }
 
-bool TXSession::Start(QString* error)
+bool TXSession::Start(QString* error, const TXServerOptions& options)
 {
-    // -displayfd: the server picks a free display and prints its number.
+    // -displayfd: the server prints its display number once it listens.
+    // It picks a free one by binding the abstract socket of each number in
+    // turn; without that socket it would take over the socket file of a
+    // server that has the number, so the number is chosen here.
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1024x768x24")};
+    arguments << (options.Tcp ? QStringLiteral("-listen") : QStringLiteral("-nolisten")) << QStringLiteral("tcp");
+    if (!options.AbstractSocket)
+        arguments << QStringLiteral("-nolisten") << QStringLiteral("local") << QLatin1Char(':') + UnusedDisplayNumber();
     EndWithThisProcess(fServer);
-    fServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    fServer.start(QStringLiteral("Xvfb"), arguments);
     if (!fServer.waitForStarted(10000)) {
         *error = QStringLiteral("Xvfb did not start: ") + fServer.errorString();
         return false;

@@ -31,6 +31,13 @@ struct TScreenArea {
 // ends, so that a test killed on a timeout leaves nothing running.
 void EndWithThisProcess(QProcess& process);
 
+// How a session's X server may be reached: always through its socket file
+// /tmp/.X11-unix/XN, and as chosen here.
+struct TXServerOptions {
+    bool AbstractSocket = true; // through a socket in Linux's abstract namespace too
+    bool Tcp = false;           // on TCP port 6000 + N too
+};
+
 class TXSession {
 public:
     TXSession() = default;
@@ -39,7 +46,7 @@ public:
     TXSession& operator=(const TXSession&) = delete;
 
     // Starts Xvfb and connects to it; false, with the reason, if it fails.
-    bool Start(QString* error);
+    bool Start(QString* error, const TXServerOptions& options = {});
     // Connects to the server that DISPLAY names, without starting one.
     bool Attach(QString* error);
     void Stop();

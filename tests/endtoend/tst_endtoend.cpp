@@ -668,29 +668,42 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
 {
     // Whether the row starts an X server of its own, and how; the variables
     // to set ("NAME=value") or remove ("NAME"), where "%1" stands for that
-    // server's display number; and whether the window must show on that
-    // server, or else the one line name each of `named`.
+    // server's display number and "%2" for its Xauthority file; and whether
+    // the window must show on that server, or else the program's one line
+    // name each of `named`, after at most one line of the server's that
+    // holds `refusal`.
     QTest::addColumn<bool>("ownServer");
     QTest::addColumn<TXServerOptions>("serverOptions");
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<bool>("shows");
     QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("refusal");
     const QString dead = QStringLiteral(":64999");
     QTest::newRow("no display") << false << TXServerOptions() << QStringList() << false
-                                << QStringList{"DISPLAY", "WAYLAND_DISPLAY"};
+                                << QStringList{"DISPLAY", "WAYLAND_DISPLAY"} << QString();
     QTest::newRow("X display that does not answer")
-        << false << TXServerOptions() << QStringList{"DISPLAY=" + dead} << false << QStringList{dead};
+        << false << TXServerOptions() << QStringList{"DISPLAY=" + dead} << false << QStringList{dead} << QString();
     QTest::newRow("Wayland display that does not answer")
         << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=nonexistent"} << false
-        << QStringList{"nonexistent"};
+        << QStringList{"nonexistent"} << QString();
     QTest::newRow("neither answers") << false << TXServerOptions()
                                      << QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead} << false
-                                     << QStringList{"nonexistent", dead};
+                                     << QStringList{"nonexistent", dead} << QString();
+    QTest::newRow("Wayland display without XDG_RUNTIME_DIR")
+        << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"} << false
+        << QStringList{"wayland-0"} << QString();
+    QTest::newRow("X server that wants a cookie the program lacks")
+        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=/dev/null"} << false
+        << QStringList{":%1"} << QStringLiteral("Authorization required");
+    QTest::newRow("X server that wants a cookie the program has")
+        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << true
+        << QStringList() << QString();
     // As a display forwarded through SSH is reached.
     QTest::newRow("X server over TCP") << true << TXServerOptions{.Tcp = true}
-                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << true << QStringList();
-    QTest::newRow("X server through its socket file alone") << true << TXServerOptions{.AbstractSocket = false}
-                                                            << QStringList{"DISPLAY=:%1"} << true << QStringList();
+                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << true << QStringList() << QString();
+    QTest::newRow("X server through its socket file alone")
+        << true << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << true << QStringList()
+        << QString();
 }
 
 void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
@@ -700,6 +713,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QFETCH(QStringList, environment);
     QFETCH(bool, shows);
     QFETCH(QStringList, named);
+    QFETCH(QString, refusal);
     if (ProgramUnderTest().Windows)
         QSKIP("On Windows there is always a display.");
     TXSession server;
@@ -708,10 +722,12 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
         QVERIFY2(server.Start(&error, serverOptions), qPrintable(error));
         const QString number = server.DisplayName().mid(1);
         environment.replaceInStrings(QStringLiteral("%1"), number);
+        environment.replaceInStrings(QStringLiteral("%2"), server.AuthorityFile());
         named.replaceInStrings(QStringLiteral("%1"), number);
     }
     QProcessEnvironment programEnvironment = QProcessEnvironment::systemEnvironment();
-    // Left to choose its platform itself, as when started from a desktop.
+    // Left to choose its platform itself, as when started from a desktop,
+    // with no display but those the row gives.
     for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
         programEnvironment.remove(QLatin1String(name));
     programEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
@@ -739,9 +755,14 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     }
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    const QString ending = program.exitStatus() == QProcess::NormalExit ? QStringLiteral("status %1")
+                                                                         : QStringLiteral("signal %1");
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
-             qPrintable(QStringLiteral("status %1; the program said: %2").arg(program.exitCode()).arg(said)));
-    const QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+             qPrintable(ending.arg(program.exitCode()) + QStringLiteral("; the program said: ") + said));
+    QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+    // libxcb writes the reason of a server that refuses the program itself.
+    if (!refusal.isEmpty() && lines.size() == 2 && lines.front().contains(refusal))
+        lines.removeFirst();
     QVERIFY2(lines.size() == 1, qPrintable(said));
     QVERIFY2(lines.last().startsWith(QLatin1String("KTW305: ")), qPrintable(said));
     for (const QString& name : std::as_const(named))

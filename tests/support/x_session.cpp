@@ -40,6 +40,19 @@ QString UnusedDisplayNumber()
     }
 }
 
+constexpr char cCookieName[] = "MIT-MAGIC-COOKIE-1";
+
+// An Xauthority file's entry that gives `cookie` for every display of every
+// host: each field is a 16-bit big-endian length and the bytes, after the
+// 16-bit family (0xFFFF: any).
+QByteArray AuthorityEntry(const QByteArray& cookie)
+{
+    QByteArray entry("\xFF\xFF", 2);
+    for (const QByteArray& field : {QByteArray(), QByteArray(), QByteArray(cCookieName), cookie})
+        entry.append(char(field.size() >> 8)).append(char(field.size() & 0xFF)).append(field);
+    return entry;
+}
+
 } // namespace
 
 void EndWithThisProcess(QProcess& process)
@@ -63,6 +76,16 @@ bool TXSession::Start(QString* error, const TXServerOptions& options)
     arguments << (options.Tcp ? QStringLiteral("-listen") : QStringLiteral("-nolisten")) << QStringLiteral("tcp");
     if (!options.AbstractSocket)
         arguments << QStringLiteral("-nolisten") << QStringLiteral("local") << QLatin1Char(':') + UnusedDisplayNumber();
+    QByteArray cookie;
+    if (options.Cookie) {
+        for (int i = 0; i < 16; ++i)
+            cookie.append(char(QRandomGenerator::system()->bounded(256)));
+        if (!fAuthority.open() || fAuthority.write(AuthorityEntry(cookie)) < 0 || !fAuthority.flush()) {
+            *error = QStringLiteral("cannot write the Xauthority file: ") + fAuthority.errorString();
+            return false;
+        }
+        arguments << QStringLiteral("-auth") << fAuthority.fileName();
+    }
     EndWithThisProcess(fServer);
     fServer.start(QStringLiteral("Xvfb"), arguments);
     if (!fServer.waitForStarted(10000)) {
@@ -84,7 +107,12 @@ bool TXSession::Start(QString* error, const TXServerOptions& options)
     }
     fDisplayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     XSetErrorHandler(IgnoreError);
+    if (options.Cookie) {
+        QByteArray name(cCookieName);
+        XSetAuthorization(name.data(), int(name.size()), cookie.data(), int(cookie.size()));
+    }
     fDisplay = XOpenDisplay(fDisplayName.toLatin1().constData());
+    XSetAuthorization(nullptr, 0, nullptr, 0); // later connections look in XAUTHORITY again
     if (!fDisplay) {
         *error = QStringLiteral("cannot connect to ") + fDisplayName;
         return false;

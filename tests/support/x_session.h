@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +37,9 @@ void EndWithThisProcess(QProcess& process);
 struct TXServerOptions {
     bool AbstractSocket = true; // through a socket in Linux's abstract namespace too
     bool Tcp = false;           // on TCP port 6000 + N too
+    // Only by clients that present a cookie of its own (MIT-MAGIC-COOKIE-1),
+    // as the session does; AuthorityFile() holds it.
+    bool Cookie = false;
 };
 
 class TXSession {
@@ -52,6 +56,9 @@ public:
     void Stop();
 
     QString DisplayName() const { return fDisplayName; }
+    // An Xauthority file with the server's cookie, for XAUTHORITY; empty
+    // when the server asks for none.
+    QString AuthorityFile() const { return fAuthority.fileName(); }
 
     // The viewable top-level windows whose title is `title`.
     std::vector<Window> WindowsTitled(const QString& title) const;
@@ -80,6 +87,7 @@ public:
 
 private:
     QProcess fServer;
+    QTemporaryFile fAuthority;
     QString fDisplayName;
     _XDisplay* fDisplay = nullptr;
 };

@@ -2,8 +2,10 @@
 # Sourced by the other scripts: the Debian packages KTW305 needs, and a way
 # to install those that are missing.
 
-# To build the program and run it.
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-wayland fonts-dejavu-core)
+# To build the program and run it; the display check links libxcb and
+# libwayland, found through pkg-config.
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-dev libwayland-dev
+                fonts-dejavu-core)
 
 # To run the tests as well: the end-to-end test runs the program on an X
 # server of its own, with and without a window manager, and drives it

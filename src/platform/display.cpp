@@ -6,15 +6,14 @@
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
-#include <netdb.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <wayland-client.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -24,73 +23,40 @@ std::string Environment(const char* name)
     return value ? value : "";
 }
 
-// Whether something accepts a connection on the Unix socket at `path`. A
-// leading '@' names a socket in Linux's abstract namespace.
-bool UnixSocketAnswers(const std::string& path)
+void DropLog(const char* /*format*/, va_list /*arguments*/) {}
+
+// What libwayland does with its messages unless told otherwise.
+void LogToStandardError(const char* format, va_list arguments)
 {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof(address.sun_path))
+    std::vfprintf(stderr, format, arguments);
+}
+
+// libwayland reads WAYLAND_DISPLAY (a socket's path, or its name in
+// XDG_RUNTIME_DIR; wayland-0 when unset) and connects, with no word to the
+// compositor. Its complaints, such as a missing XDG_RUNTIME_DIR, would
+// stand beside the program's own line: they are dropped meanwhile.
+bool WaylandDisplayAnswers()
+{
+    wl_log_set_handler_client(DropLog);
+    wl_display* display = wl_display_connect(nullptr);
+    wl_log_set_handler_client(LogToStandardError);
+    if (!display)
         return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.data(), path.size());
-    if (path.front() == '@')
-        address.sun_path[0] = '\0';
-    const int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (socketFd < 0)
-        return false;
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + path.size());
-    const bool answers = connect(socketFd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
-    close(socketFd);
+    wl_display_disconnect(display);
+    return true;
+}
+
+// libxcb reads DISPLAY in every form, connects through the abstract
+// socket, the socket file or TCP, and presents the cookie that XAUTHORITY
+// (or ~/.Xauthority) holds for it; the display answers when the server
+// takes the program in. When it refuses, libxcb writes the server's reason
+// to standard error itself.
+bool XDisplayAnswers()
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
     return answers;
-}
-
-bool TcpAnswers(const std::string& host, int port)
-{
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
-        return false;
-    bool answers = false;
-    for (const addrinfo* candidate = found; candidate && !answers; candidate = candidate->ai_next) {
-        const int socketFd = socket(candidate->ai_family, candidate->ai_socktype | SOCK_CLOEXEC,
-                                    candidate->ai_protocol);
-        if (socketFd < 0)
-            continue;
-        answers = connect(socketFd, candidate->ai_addr, candidate->ai_addrlen) == 0;
-        close(socketFd);
-    }
-    freeaddrinfo(found);
-    return answers;
-}
-
-// DISPLAY is [host]:number[.screen]: without a host (or with "unix") the X
-// server listens on a local socket, otherwise on TCP port 6000 + number.
-// A form not of that shape is left to Qt to make sense of.
-bool XDisplayAnswers(const std::string& display)
-{
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos)
-        return false;
-    const std::string host = display.substr(0, colon);
-    if (host.find_first_of("/:") != std::string::npos)
-        return true;
-    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
-    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    if (!host.empty() && host != "unix")
-        return TcpAnswers(host, 6000 + std::atoi(number.c_str()));
-    const std::string socket = "/tmp/.X11-unix/X" + number;
-    return UnixSocketAnswers('@' + socket) || UnixSocketAnswers(socket);
-}
-
-// WAYLAND_DISPLAY is a socket's path, or its name in XDG_RUNTIME_DIR.
-bool WaylandDisplayAnswers(const std::string& display)
-{
-    if (display.front() == '/')
-        return UnixSocketAnswers(display);
-    const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
-    return !runtimeDir.empty() && UnixSocketAnswers(runtimeDir + '/' + display);
 }
 
 } // namespace
@@ -133,13 +99,17 @@ std::string DisplayProblem()
 
     std::vector<std::string> failed;
     if (tryWayland) {
-        const std::string name = wayland.empty() ? "wayland-0" : wayland;
-        if (WaylandDisplayAnswers(name))
+        // WAYLAND_SOCKET is a connection that the compositor has handed
+        // over; libwayland would take it and unset the variable, leaving Qt
+        // nothing to connect with. Qt is left to use it.
+        if (std::getenv("WAYLAND_SOCKET"))
             return {};
-        failed.push_back("the Wayland display \"" + name + '"');
+        if (WaylandDisplayAnswers())
+            return {};
+        failed.push_back("the Wayland display \"" + (wayland.empty() ? "wayland-0" : wayland) + '"');
     }
     if (tryX) {
-        if (!x.empty() && XDisplayAnswers(x))
+        if (!x.empty() && XDisplayAnswers())
             return {};
         failed.push_back(x.empty() ? "an X display (DISPLAY is not set)" : "the X display \"" + x + '"');
     }

@@ -184,6 +184,8 @@ bool WaitFor(TCondition condition, int milliseconds = 20000)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TXServerOptions)
+
 class TestEndToEnd : public QObject {
     Q_OBJECT
 
@@ -203,8 +205,8 @@ private slots:
     void tickLeavesWhatAFullRepaintShows();
     void endsWithStatusZero_data();
     void endsWithStatusZero();
-    void withoutADisplaySaysWhichAndEnds_data();
-    void withoutADisplaySaysWhichAndEnds();
+    void opensItsDisplayOrSaysWhichAndEnds_data();
+    void opensItsDisplayOrSaysWhichAndEnds();
 
 private:
     QProcessEnvironment ProgramEnvironment() const;
@@ -688,52 +690,109 @@ void TestEndToEnd::endsWithStatusZero()
     QCOMPARE(fProgram->exitCode(), 0);
 }
 
-void TestEndToEnd::withoutADisplaySaysWhichAndEnds_data()
+void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
 {
-    // Names to set, or to remove where the value is empty, and what the
-    // one line must name.
-    QTest::addColumn<QString>("wayland");
-    QTest::addColumn<QString>("x");
+    // Whether the row starts an X server of its own, and how; the variables
+    // to set ("NAME=value") or remove ("NAME"), where "%1" stands for that
+    // server's display number and "%2" for its Xauthority file; and whether
+    // the window must show on that server, or else the program's one line
+    // name each of `named`, after at most one line of the server's that
+    // holds `refusal`.
+    QTest::addColumn<bool>("ownServer");
+    QTest::addColumn<TXServerOptions>("serverOptions");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("shows");
     QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QString>("refusal");
     const QString dead = QStringLiteral(":64999");
-    QTest::newRow("no display") << QString() << QString() << QStringList{"DISPLAY", "WAYLAND_DISPLAY"};
-    QTest::newRow("X display that does not answer") << QString() << dead << QStringList{dead};
+    QTest::newRow("no display") << false << TXServerOptions() << QStringList() << false
+                                << QStringList{"DISPLAY", "WAYLAND_DISPLAY"} << QString();
+    QTest::newRow("X display that does not answer")
+        << false << TXServerOptions() << QStringList{"DISPLAY=" + dead} << false << QStringList{dead} << QString();
     QTest::newRow("Wayland display that does not answer")
-        << "nonexistent" << QString() << QStringList{"nonexistent"};
-    QTest::newRow("neither answers") << "nonexistent" << dead << QStringList{"nonexistent", dead};
+        << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=nonexistent"} << false
+        << QStringList{"nonexistent"} << QString();
+    QTest::newRow("neither answers") << false << TXServerOptions()
+                                     << QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead} << false
+                                     << QStringList{"nonexistent", dead} << QString();
+    QTest::newRow("Wayland display without XDG_RUNTIME_DIR")
+        << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"} << false
+        << QStringList{"wayland-0"} << QString();
+    QTest::newRow("X server that wants a cookie the program lacks")
+        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=/dev/null"} << false
+        << QStringList{":%1"} << QStringLiteral("Authorization required");
+    QTest::newRow("X server that wants a cookie the program has")
+        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << true
+        << QStringList() << QString();
+    // As a display forwarded through SSH is reached.
+    QTest::newRow("X server over TCP") << true << TXServerOptions{.Tcp = true}
+                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << true << QStringList() << QString();
+    QTest::newRow("X server through its socket file alone")
+        << true << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << true << QStringList()
+        << QString();
 }
 
-void TestEndToEnd::withoutADisplaySaysWhichAndEnds()
+void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
 {
-    QFETCH(QString, wayland);
-    QFETCH(QString, x);
+    QFETCH(bool, ownServer);
+    QFETCH(TXServerOptions, serverOptions);
+    QFETCH(QStringList, environment);
+    QFETCH(bool, shows);
     QFETCH(QStringList, named);
+    QFETCH(QString, refusal);
     if (ProgramUnderTest().Windows)
         QSKIP("On Windows there is always a display.");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Left to choose its platform itself, as when started from a desktop.
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    environment.remove(QStringLiteral("XDG_SESSION_TYPE"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
-    for (const auto& [name, value] : {std::pair{QStringLiteral("WAYLAND_DISPLAY"), wayland},
-                                      std::pair{QStringLiteral("DISPLAY"), x}}) {
-        if (value.isEmpty())
-            environment.remove(name);
+    TXSession server;
+    if (ownServer) {
+        QString error;
+        QVERIFY2(server.Start(&error, serverOptions), qPrintable(error));
+        const QString number = server.DisplayName().mid(1);
+        environment.replaceInStrings(QStringLiteral("%1"), number);
+        environment.replaceInStrings(QStringLiteral("%2"), server.AuthorityFile());
+        named.replaceInStrings(QStringLiteral("%1"), number);
+    }
+    QProcessEnvironment programEnvironment = QProcessEnvironment::systemEnvironment();
+    // Left to choose its platform itself, as when started from a desktop,
+    // with no display but those the row gives.
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
+        programEnvironment.remove(QLatin1String(name));
+    programEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
+    for (const QString& entry : std::as_const(environment)) {
+        const qsizetype equals = entry.indexOf('=');
+        if (equals < 0)
+            programEnvironment.remove(entry);
         else
-            environment.insert(name, value);
+            programEnvironment.insert(entry.left(equals), entry.mid(equals + 1));
     }
     QProcess program;
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(programEnvironment);
     EndWithThisProcess(program);
     program.start(QStringLiteral(KTW305_PROGRAM), {});
+    if (shows) {
+        const bool shown = WaitFor([&] {
+            return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning;
+        });
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(shown && program.state() != QProcess::NotRunning,
+                 qPrintable(QStringLiteral("no window showed; the program said: ") + said));
+        program.kill();
+        program.waitForFinished(10000);
+        return;
+    }
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 1);
-    const QStringList lines =
-        QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    QVERIFY2(lines.size() == 1, qPrintable(lines.join('\n')));
-    for (const QString& name : named)
-        QVERIFY2(lines[0].contains(name), qPrintable(lines[0]));
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    const QString ending = program.exitStatus() == QProcess::NormalExit ? QStringLiteral("status %1")
+                                                                         : QStringLiteral("signal %1");
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
+             qPrintable(ending.arg(program.exitCode()) + QStringLiteral("; the program said: ") + said));
+    QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+    // libxcb writes the reason of a server that refuses the program itself.
+    if (!refusal.isEmpty() && lines.size() == 2 && lines.front().contains(refusal))
+        lines.removeFirst();
+    QVERIFY2(lines.size() == 1, qPrintable(said));
+    QVERIFY2(lines.last().startsWith(QLatin1String("KTW305: ")), qPrintable(said));
+    for (const QString& name : std::as_const(named))
+        QVERIFY2(lines.last().contains(name), qPrintable(said));
     QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 

@@ -2,6 +2,8 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 
 #include <csignal>
 
@@ -23,6 +25,34 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
+// A display number that no server has: no socket of that number is bound,
+// abstract or in any folder, and it lies far above the numbers that servers
+// pick for themselves, so that none takes it meanwhile.
+QString UnusedDisplayNumber()
+{
+    QFile socketsFile(QStringLiteral("/proc/net/unix"));
+    socketsFile.open(QIODevice::ReadOnly);
+    const QByteArray sockets = socketsFile.readAll();
+    for (;;) {
+        const QString number = QString::number(QRandomGenerator::global()->bounded(1000, 30000));
+        if (!sockets.contains("/tmp/.X11-unix/X" + number.toLatin1() + '\n'))
+            return number;
+    }
+}
+
+constexpr char cCookieName[] = "MIT-MAGIC-COOKIE-1";
+
+// An Xauthority file's entry that gives `cookie` for every display of every
+// host: each field is a 16-bit big-endian length and the bytes, after the
+// 16-bit family (0xFFFF: any).
+QByteArray AuthorityEntry(const QByteArray& cookie)
+{
+    QByteArray entry("\xFF\xFF", 2);
+    for (const QByteArray& field : {QByteArray(), QByteArray(), QByteArray(cCookieName), cookie})
+        entry.append(char(field.size() >> 8)).append(char(field.size() & 0xFF)).append(field);
+    return entry;
+}
+
 } // namespace
 
 void EndWithThisProcess(QProcess& process)
@@ -35,14 +65,29 @@ TXSession::~TXSession()
     Stop();
 }
 
-bool TXSession::Start(QString* error)
+bool TXSession::Start(QString* error, const TXServerOptions& options)
 {
-    // -displayfd: the server picks a free display and prints its number.
+    // -displayfd: the server prints its display number once it listens.
+    // It picks a free one by binding the abstract socket of each number in
+    // turn; without that socket it would take over the socket file of a
+    // server that has the number, so the number is chosen here.
+    QStringList arguments{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1600x1200x24")};
+    arguments << (options.Tcp ? QStringLiteral("-listen") : QStringLiteral("-nolisten")) << QStringLiteral("tcp");
+    if (!options.AbstractSocket)
+        arguments << QStringLiteral("-nolisten") << QStringLiteral("local") << QLatin1Char(':') + UnusedDisplayNumber();
+    QByteArray cookie;
+    if (options.Cookie) {
+        for (int i = 0; i < 16; ++i)
+            cookie.append(char(QRandomGenerator::system()->bounded(256)));
+        if (!fAuthority.open() || fAuthority.write(AuthorityEntry(cookie)) < 0 || !fAuthority.flush()) {
+            *error = QStringLiteral("cannot write the Xauthority file: ") + fAuthority.errorString();
+            return false;
+        }
+        arguments << QStringLiteral("-auth") << fAuthority.fileName();
+    }
     EndWithThisProcess(fServer);
-    fServer.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                           QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    fServer.start(QStringLiteral("Xvfb"), arguments);
     if (!fServer.waitForStarted(10000)) {
         *error = QStringLiteral("Xvfb did not start: ") + fServer.errorString();
         return false;
@@ -62,7 +107,12 @@ bool TXSession::Start(QString* error)
     }
     fDisplayName = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     XSetErrorHandler(IgnoreError);
+    if (options.Cookie) {
+        QByteArray name(cCookieName);
+        XSetAuthorization(name.data(), int(name.size()), cookie.data(), int(cookie.size()));
+    }
     fDisplay = XOpenDisplay(fDisplayName.toLatin1().constData());
+    XSetAuthorization(nullptr, 0, nullptr, 0); // later connections look in XAUTHORITY again
     if (!fDisplay) {
         *error = QStringLiteral("cannot connect to ") + fDisplayName;
         return false;

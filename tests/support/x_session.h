@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,16 @@ struct TScreenArea {
 // ends, so that a test killed on a timeout leaves nothing running.
 void EndWithThisProcess(QProcess& process);
 
+// How a session's X server may be reached: always through its socket file
+// /tmp/.X11-unix/XN, and as chosen here.
+struct TXServerOptions {
+    bool AbstractSocket = true; // through a socket in Linux's abstract namespace too
+    bool Tcp = false;           // on TCP port 6000 + N too
+    // Only by clients that present a cookie of its own (MIT-MAGIC-COOKIE-1),
+    // as the session does; AuthorityFile() holds it.
+    bool Cookie = false;
+};
+
 class TXSession {
 public:
     TXSession() = default;
@@ -39,7 +50,7 @@ public:
     TXSession& operator=(const TXSession&) = delete;
 
     // Starts Xvfb and connects to it; false, with the reason, if it fails.
-    bool Start(QString* error);
+    bool Start(QString* error, const TXServerOptions& options = {});
     // Connects to the server that DISPLAY names, without starting one.
     bool Attach(QString* error);
     void Stop();
@@ -48,6 +59,9 @@ public:
     bool StartWindowManager(const QString& program, QString* error);
 
     QString DisplayName() const { return fDisplayName; }
+    // An Xauthority file with the server's cookie, for XAUTHORITY; empty
+    // when the server asks for none.
+    QString AuthorityFile() const { return fAuthority.fileName(); }
 
     // The viewable windows whose title is `title`: top-level windows, or,
     // under a window manager, the windows in its frames.
@@ -87,6 +101,7 @@ private:
 
     QProcess fServer;
     QProcess fWindowManager;
+    QTemporaryFile fAuthority;
     QString fDisplayName;
     _XDisplay* fDisplay = nullptr;
 };

@@ -575,8 +575,11 @@ void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
         fX.Press(opening);
         QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(1), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(boxes().front()), 20000);
-        fX.Press(closing);
+        // As a person answers: the box closes while the key is down, and
+        // the key's release goes wherever the keyboard has gone by then.
+        fX.Hold(closing);
         QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(0), 20000);
+        fX.Release(closing);
     }
 }
 

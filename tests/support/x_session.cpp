@@ -333,10 +333,29 @@ Window TXSession::Focused() const
 
 void TXSession::Press(TKey key) const
 {
+    Hold(key);
+    Release(key);
+}
+
+namespace {
+
+KeyCode CodeOf(Display* display, TXSession::TKey key)
+{
     const KeySym symbols[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_space};
-    const KeyCode code = XKeysymToKeycode(fDisplay, symbols[int(key)]);
-    XTestFakeKeyEvent(fDisplay, code, True, CurrentTime);
-    XTestFakeKeyEvent(fDisplay, code, False, CurrentTime);
+    return XKeysymToKeycode(display, symbols[int(key)]);
+}
+
+} // namespace
+
+void TXSession::Hold(TKey key) const
+{
+    XTestFakeKeyEvent(fDisplay, CodeOf(fDisplay, key), True, CurrentTime);
+    XSync(fDisplay, False);
+}
+
+void TXSession::Release(TKey key) const
+{
+    XTestFakeKeyEvent(fDisplay, CodeOf(fDisplay, key), False, CurrentTime);
     XSync(fDisplay, False);
 }
 

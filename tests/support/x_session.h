@@ -79,8 +79,10 @@ public:
     void Click(int x, int y) const;
     void MovePointer(int x, int y) const;
     enum class TKey { Return, KeypadEnter, Escape, Space };
-    // Presses the key and lets it go.
+    // Presses the key and lets it go at once; or one of the two.
     void Press(TKey key) const;
+    void Hold(TKey key) const;
+    void Release(TKey key) const;
     // Gives the window the keyboard, as a window manager would.
     void Focus(Window window) const;
     // The window that has the keyboard.

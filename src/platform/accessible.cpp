@@ -32,7 +32,16 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* focusChild() const override { return nullptr; }
     QAccessible::Role role() const override { return QAccessible::Graphic; }
-    QAccessible::State state() const override { return {}; }
+    // Seen where the image is seen.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (const QAccessibleInterface* image = parent()) {
+            state.invisible = image->state().invisible;
+            state.offscreen = image->state().offscreen;
+        }
+        return state;
+    }
     void setText(QAccessible::Text, const QString&) override {}
 
     QString text(QAccessible::Text kind) const override

@@ -6,6 +6,7 @@
 # a ZIP.
 install(TARGETS KTW305 RUNTIME DESTINATION .)
 install(FILES LICENSE DESTINATION .)
+include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 

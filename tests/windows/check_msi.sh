@@ -33,7 +33,7 @@ msiexec() { wine msiexec "$@" >>"$wine_log" 2>&1 || fail "msiexec $* failed: $(t
 windows_path() { winepath -w "$1" 2>>"$wine_log"; }
 
 drive_c=$WINEPREFIX/drive_c
-installed=$drive_c/Program\ Files/KTW305
+installed="$drive_c/Program Files/KTW305"
 start_menus=("$drive_c/ProgramData/Microsoft/Windows/Start Menu" "$drive_c/users")
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
@@ -45,7 +45,10 @@ entries() {
     wine reg query "$uninstall_key" /s 2>>"$wine_log" | tr -d '\r' \
         | awk '/^HKEY/ { key = $0 } /^ +DisplayName +REG_SZ +KTW305$/ { print key }'
 }
-entry_value() { wine reg query "$1" /v "$2" 2>>"$wine_log" | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'; }
+entry_value() {
+    wine reg query "$1" /v "$2" 2>>"$wine_log" | tr -d '\r' \
+        | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+}
 
 wineboot --init >>"$wine_log" 2>&1 || fail "the Wine prefix could not be made"
 
@@ -54,7 +57,8 @@ msiexec /i "$(windows_path "$msi")" /qn
 [ -d "$installed" ] || fail "nothing installed in Program Files\\KTW305"
 expected=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
 actual=$(cd "$installed" && find . -type f -printf '%P\n' | sort)
-[ "$actual" = "$expected" ] || fail "the installed files differ from the ZIP's: $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]' | tr '\n' ' ')"
+[ "$actual" = "$expected" ] \
+    || fail "the installed files differ from the ZIP's: $(diff <(echo "$expected") <(echo "$actual") | tr '\n' ' ')"
 "$(dirname "$0")/check_notices.sh" "$installed"
 
 mapfile -t links < <(shortcuts)
@@ -102,7 +106,8 @@ msiexec /x "$(windows_path "$work/ktw305-$next-win64.msi")" /qn
 [ ! -e "$installed" ] || fail "left behind in Program Files: $(find "$installed" | tr '\n' ' ')"
 [ -z "$(shortcuts)" ] || fail "Start-menu shortcuts left behind: $(shortcuts)"
 [ -z "$(entries)" ] || fail "the installed programs still name KTW305"
-! wine reg query "HKLM\\Software\\$publisher\\KTW305" >>"$wine_log" 2>&1 || fail "the registry still holds HKLM\\Software\\$publisher\\KTW305"
+own_key="HKLM\\Software\\$publisher\\KTW305"
+! wine reg query "$own_key" >>"$wine_log" 2>&1 || fail "the registry still holds $own_key"
 left=$(find "$drive_c/Program Files" "$drive_c/Program Files (x86)" "${start_menus[@]}" -iname '*ktw305*' 2>/dev/null)
 [ -z "$left" ] || fail "left behind: $left"
 echo "Installed, upgraded to $next and uninstalled without a trace"

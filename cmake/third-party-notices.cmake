@@ -63,13 +63,22 @@ function(ktw305_debian_license out copyright pattern)
     message(FATAL_ERROR "${copyright} gives no licence to ${pattern}")
 endfunction()
 
-# A field of a Qt attribution file: the first entry's.
-function(ktw305_attribution out folder field)
+# A field of the entry with the given Id in a Qt attribution file, or
+# nothing if the entry has no such field. The files are read as text: not
+# all of them are strict JSON.
+function(ktw305_attribution out folder id field)
     file(READ "${qt_attributions}/${folder}/qt_attribution.json" attribution)
-    if(NOT attribution MATCHES "\"${field}\": *\"([^\"]*)\"")
-        message(FATAL_ERROR "The attribution of src/3rdparty/${folder} has no ${field}")
+    string(FIND "${attribution}" "\"Id\": \"${id}\"" start)
+    if(start EQUAL -1)
+        message(FATAL_ERROR "The attribution of src/3rdparty/${folder} has no entry ${id}")
     endif()
-    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+    string(SUBSTRING "${attribution}" ${start} -1 attribution)
+    string(REGEX REPLACE "^(\"Id\"[^\n]*\n[^{]*).*" "\\1" attribution "${attribution}")
+    set(value "")
+    if(attribution MATCHES "\"${field}\": *\"([^\"]*)\"")
+        set(value "${CMAKE_MATCH_1}")
+    endif()
+    set(${out} "${value}" PARENT_SCOPE)
 endfunction()
 
 set(notices "${PROJECT_BINARY_DIR}/notices")
@@ -104,40 +113,68 @@ string(CONCAT text
     "  Copyright: licenses/qt6-base-copyright.txt\n\n"
     "Libraries that Qt bundles into its DLLs, from the same source:\n\n")
 
-# The libraries of Qt's source that this Qt build compiled in: each with its
-# folder under src/3rdparty, the pattern of Debian's copyright file for it,
-# and the Qt feature that builds it in (none: always), which its system
-# counterpart would replace.
+# The libraries of Qt's source that this Qt build compiled in, each with
+#   its folder under src/3rdparty and the Id of its entry in the folder's
+#     attribution file;
+#   the pattern of Debian's copyright file for it, or none if that file has
+#     no stanza of its own for it, and the licence is the attribution's;
+#   the Qt feature that builds it in (none: always), and the one that would
+#     take the system's library instead (none: there is none).
 set(bundled
-    "zlib|src/3rdparty/zlib/src/*|"
-    "libpng|src/3rdparty/libpng/*.c|png"
-    "freetype|src/3rdparty/freetype/*|freetype"
-    "harfbuzz-ng|src/3rdparty/harfbuzz-ng/*|harfbuzz"
-    "pcre2|src/3rdparty/pcre2/src/*|pcre2"
-    "double-conversion|src/3rdparty/double-conversion/*|doubleconversion"
-    "md4c|src/3rdparty/md4c/*|textmarkdownreader"
-    "tinycbor|src/3rdparty/tinycbor/*|cborstreamreader")
+    "zlib|zlib|src/3rdparty/zlib/src/*||zlib"
+    "libpng|libpng|src/3rdparty/libpng/*.c|png|png"
+    "freetype|freetype|src/3rdparty/freetype/*|freetype|freetype"
+    "harfbuzz-ng|harfbuzz-ng|src/3rdparty/harfbuzz-ng/*|harfbuzz|harfbuzz"
+    "pcre2|pcre2|src/3rdparty/pcre2/src/*|pcre2|pcre2"
+    "double-conversion|doubleconversion|src/3rdparty/double-conversion/*|doubleconversion|doubleconversion"
+    "md4c|md4c|src/3rdparty/md4c/*|textmarkdownreader|textmarkdownreader"
+    "tinycbor|tinycbor|src/3rdparty/tinycbor/*|cborstreamreader|"
+    "sha3|sha3_keccak|src/3rdparty/sha3/*||"
+    "blake2|blake2|||libb2"
+    "md4|md4|src/3rdparty/md4/*||"
+    "md5|md5|src/3rdparty/md5/*||"
+    "rfc6234|rfc6234|src/3rdparty/rfc6234/*||"
+    "easing|easing|src/3rdparty/easing/*|easingcurve|")
 foreach(entry IN LISTS bundled)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 folder)
-    list(GET entry 1 pattern)
-    list(GET entry 2 feature)
-    if(feature STREQUAL "")
-        if(QT_FEATURE_system_${folder})
-            continue()
-        endif()
-    elseif(NOT QT_FEATURE_${feature} OR QT_FEATURE_system_${feature})
+    list(GET entry 1 id)
+    list(GET entry 2 pattern)
+    list(GET entry 3 feature)
+    list(GET entry 4 system_feature)
+    if(NOT feature STREQUAL "" AND NOT QT_FEATURE_${feature})
         continue()
     endif()
-    ktw305_attribution(name ${folder} Name)
-    ktw305_attribution(version ${folder} Version)
-    ktw305_attribution(homepage ${folder} Homepage)
-    ktw305_debian_license(license ${qt_copyright} "${pattern}")
+    if(NOT system_feature STREQUAL "" AND QT_FEATURE_system_${system_feature})
+        continue()
+    endif()
+    ktw305_attribution(name ${folder} ${id} Name)
+    ktw305_attribution(version ${folder} ${id} Version)
+    if(version STREQUAL "")
+        set(version "that of Qt ${Qt6_VERSION}: it has none of its own")
+    endif()
+    if(pattern STREQUAL "")
+        # The attribution's licences, whose texts Debian keeps.
+        ktw305_attribution(license ${folder} ${id} LicenseId)
+        string(REGEX REPLACE " (OR|AND) " ";" ids "${license}")
+        set(texts "")
+        foreach(license_id IN LISTS ids)
+            if(NOT EXISTS /usr/share/common-licenses/${license_id})
+                message(FATAL_ERROR "No text of ${license_id}, the licence of src/3rdparty/${folder}")
+            endif()
+            configure_file(/usr/share/common-licenses/${license_id} "${copyrights}/${license_id}.txt" COPYONLY)
+            list(APPEND texts "licenses/${license_id}.txt")
+        endforeach()
+        list(JOIN texts ", " texts)
+    else()
+        ktw305_debian_license(license ${qt_copyright} "${pattern}")
+        set(texts licenses/qt6-base-copyright.txt)
+    endif()
     string(APPEND text
         "${name}\n"
         "  Version:   ${version}\n"
-        "  Licence:   ${license} (licenses/qt6-base-copyright.txt)\n"
-        "  Source:    src/3rdparty/${folder} in qt6-base ${qt_debian}; upstream ${homepage}\n\n")
+        "  Licence:   ${license} (${texts})\n"
+        "  Source:    src/3rdparty/${folder} in qt6-base ${qt_debian}\n\n")
 endforeach()
 
 # The compiler's runtime DLLs, each from the Debian package that holds it.

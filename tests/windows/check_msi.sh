@@ -37,7 +37,9 @@ installed="$drive_c/Program Files/KTW305"
 start_menus=("$drive_c/ProgramData/Microsoft/Windows/Start Menu" "$drive_c/users")
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
-# The Start-menu shortcuts named KTW305, common or of a user.
+# The Start-menu shortcuts named KTW305: in the common Start menu, where
+# Windows puts those of an install for every user, or in a user's, where
+# Wine puts them.
 shortcuts() { find "${start_menus[@]}" -ipath '*Start Menu*' -iname 'KTW305*.lnk' 2>/dev/null; }
 # The installed programs' entries named KTW305: their keys, and a value of
 # the one entry.

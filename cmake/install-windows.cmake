@@ -3,9 +3,10 @@
 # KTW305.exe, the Qt plugins that open its window and give it the Windows
 # style, and every DLL that these import, found from their import tables in
 # Qt's folder and in the compiler's runtime. `cpack` packs the folder into
-# a ZIP.
+# a ZIP, and the msi target makes an installer of it.
 install(TARGETS KTW305 RUNTIME DESTINATION .)
 install(FILES LICENSE DESTINATION .)
+include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
 
@@ -27,3 +28,22 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-windows-dlls.cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
+
+# The MSI installer, made with wixl from the same install tree.
+find_program(KTW305_WIXL wixl)
+find_program(KTW305_WIXL_HEAT wixl-heat)
+if(KTW305_WIXL AND KTW305_WIXL_HEAT)
+    file(WRITE ${PROJECT_BINARY_DIR}/package-msi.cmake "
+        set(KTW305_BUILD_DIR [[${PROJECT_BINARY_DIR}]])
+        set(KTW305_VERSION [[${PROJECT_VERSION}]])
+        set(KTW305_PUBLISHER [[${KTW305_PUBLISHER}]])
+        set(KTW305_WINDOWS_RESOURCES [[${PROJECT_SOURCE_DIR}/resources/windows]])
+        set(KTW305_WXS [[${PROJECT_SOURCE_DIR}/resources/windows/ktw305.wxs.in]])
+        set(KTW305_WIXL [[${KTW305_WIXL}]])
+        set(KTW305_WIXL_HEAT [[${KTW305_WIXL_HEAT}]])
+        include([[${CMAKE_CURRENT_LIST_DIR}/package-msi.cmake]])\n")
+    add_custom_target(msi COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/package-msi.cmake VERBATIM)
+    add_dependencies(msi KTW305)
+else()
+    message(STATUS "No wixl: no MSI installer")
+endif()

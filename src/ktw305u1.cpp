@@ -15,8 +15,9 @@ TKTW305f1* KTW305f1 = nullptr;
 
 namespace {
 
-// The publisher's web site, named at the end of the window's caption.
-const QString cPublisherSite = QStringLiteral("example.org");
+// The publisher's web site, named at the end of the window's caption; CMake
+// hands it over from KTW305_PUBLISHER.
+const QString cPublisherSite = QStringLiteral(KTW305_PUBLISHER);
 
 // The size of the drawing area. The LED positions are fixed for it.
 std::int32_t iImWidth = 0;

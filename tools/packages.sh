@@ -16,9 +16,9 @@ TEST_PACKAGES=(xvfb openbox libx11-dev libxtst-dev clang-tidy cppcheck
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
 # POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for
-# the package.
+# the ZIP and wixl for the MSI installer.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 dpkg-dev xz-utils
-                  zip unzip)
+                  zip unzip wixl)
 
 # Installs, through apt-get, those of the given packages that are not
 # installed yet; through sudo when not root. Elsewhere than on Debian and

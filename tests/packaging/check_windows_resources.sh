@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Windows resources, read back as Windows reads them: the icon group,
-# the version information carrying the project's version, and the
+# the version information carrying the project's version, its publisher
+# and the copyright of LICENSE, and the
 # application manifest, which must ask for exactly the themed common
 # controls 6 and execution as the invoker.
 #
-#   check_windows_resources.sh KTW305.exe VERSION   the linked program; also
-#                                                   checks that it is a GUI
-#                                                   program, with no console
-#   check_windows_resources.sh ktw305.rc VERSION    the resource script, as
-#                                                   compiled into an object
+#   check_windows_resources.sh KTW305.exe VERSION PUBLISHER   the linked
+#       program; also checks that it is a GUI program, with no console
+#   check_windows_resources.sh ktw305.rc VERSION PUBLISHER    the resource
+#       script, as compiled into an object
 . "$(dirname "$0")/../support/check.sh"
 input=$1
 version=$2
+publisher=$3
 
 mingw=x86_64-w64-mingw32
 case "$input" in
@@ -41,6 +42,9 @@ for field in FileVersion ProductVersion; do
     grep -q "\"$field\", \"$version\"" "$work/back.rc" || fail "$field is not $version"
 done
 grep -q '"ProductName", "KTW305"' "$work/back.rc" || fail "the version information does not name KTW305"
+grep -q "\"CompanyName\", \"$publisher\"" "$work/back.rc" || fail "CompanyName is not $publisher"
+grep -q '"LegalCopyright", "Copyright (c) The KTW305 developers"' "$work/back.rc" \
+    || fail "LegalCopyright is not the copyright of LICENSE"
 
 # The manifest: resource type 24 (RT_MANIFEST), name 1, exactly one.
 "$mingw-windres" -i "$compiled" -O res -o "$work/resources.res"

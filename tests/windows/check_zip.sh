@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The ZIP as a Windows user gets it: made by CPack, unpacked into an empty
-# folder and started in a Wine prefix of its own, where neither Qt nor the
-# compiler's runtime is on the path. It must hold the program and the
-# plugins it loads, and show its window with the start board.
+# The ZIP as a Windows user gets it: unpacked into an empty folder and
+# started in a Wine prefix of its own, where neither Qt nor the
+# compiler's runtime is on the path. It must hold the program, the plugins
+# it loads and the third-party notices, and show its window with the start
+# board.
 #
-#   check_zip.sh BUILD_DIR END_TO_END_TEST
+#   check_zip.sh ZIP END_TO_END_TEST
 . "$(dirname "$0")/../support/check.sh"
-build=$1
+zip=$1
 endtoend=$2
 export WINEPREFIX=$work/prefix
 unset WINEPATH
@@ -17,8 +18,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$work" && cpack -G ZIP --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null) || fail "cpack failed"
-zip=$(ls "$work"/package/*.zip)
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"
 program=$(find "$work/unpacked" -name KTW305.exe)
@@ -27,6 +26,7 @@ folder=$(dirname "$program")
 for file in platforms/qwindows.dll styles/qwindowsvistastyle.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll LICENSE; do
     [ -f "$folder/$file" ] || fail "not in the ZIP: $file"
 done
+"$(dirname "$0")/check_notices.sh" "$folder"
 echo "$(basename "$zip"): $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
 KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The MSI installer as a Windows user meets it, in a Wine prefix of its own:
+# a silent install puts every file of the ZIP into Program Files\KTW305,
+# with the third-party notices, a Start-menu entry whose shortcut starts the
+# program showing the start board, and one entry in the installed programs;
+# an installer of a higher version, made from the same build, replaces it;
+# a silent uninstall leaves no file, folder, shortcut or entry behind.
+#
+#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST
+. "$(dirname "$0")/../support/check.sh"
+build=$1
+version=$2
+publisher=$3
+endtoend=$4
+export WINEPREFIX=$work/prefix
+unset WINEPATH
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+msi=$build/ktw305-$version-win64.msi
+zip=$build/ktw305-$version-win64.zip
+[ -f "$msi" ] || fail "no $(basename "$msi") in $build"
+[ -f "$zip" ] || fail "no $(basename "$zip") in $build, to compare with"
+
+# Wine's output goes to a file: processes it starts beside msiexec outlive
+# it and would keep a pipe open.
+wine_log=$work/wine.log
+msiexec() { wine msiexec "$@" >>"$wine_log" 2>&1 || fail "msiexec $* failed: $(tail -n 5 "$wine_log")"; }
+windows_path() { winepath -w "$1" 2>>"$wine_log"; }
+
+drive_c=$WINEPREFIX/drive_c
+installed="$drive_c/Program Files/KTW305"
+start_menus=("$drive_c/ProgramData/Microsoft/Windows/Start Menu" "$drive_c/users")
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+
+# The Start-menu shortcuts named KTW305: in the common Start menu, where
+# Windows puts those of an install for every user, or in a user's, where
+# Wine puts them.
+shortcuts() { find "${start_menus[@]}" -ipath '*Start Menu*' -iname 'KTW305*.lnk' 2>/dev/null; }
+# The installed programs' entries named KTW305: their keys, and a value of
+# the one entry.
+entries() {
+    wine reg query "$uninstall_key" /s 2>>"$wine_log" | tr -d '\r' \
+        | awk '/^HKEY/ { key = $0 } /^ +DisplayName +REG_SZ +KTW305$/ { print key }'
+}
+entry_value() {
+    wine reg query "$1" /v "$2" 2>>"$wine_log" | tr -d '\r' \
+        | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
+}
+
+wineboot --init >>"$wine_log" 2>&1 || fail "the Wine prefix could not be made"
+
+echo "Installing $(basename "$msi")"
+msiexec /i "$(windows_path "$msi")" /qn
+[ -d "$installed" ] || fail "nothing installed in Program Files\\KTW305"
+expected=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
+actual=$(cd "$installed" && find . -type f -printf '%P\n' | sort)
+[ "$actual" = "$expected" ] \
+    || fail "the installed files differ from the ZIP's: $(diff <(echo "$expected") <(echo "$actual") | tr '\n' ' ')"
+"$(dirname "$0")/check_notices.sh" "$installed"
+
+mapfile -t links < <(shortcuts)
+[ ${#links[@]} = 1 ] || fail "not one Start-menu shortcut to KTW305 but ${#links[@]}: ${links[*]}"
+# A shortcut keeps its target's path as the text of a Windows path.
+strings -a -n 6 "${links[0]}" >"$work/shortcut.txt"
+target=$(grep -i -m 1 '^[A-Z]:\\.*\\KTW305\.exe$' "$work/shortcut.txt") \
+    || fail "the shortcut ${links[0]} does not point to a KTW305.exe"
+program=$(winepath -u "$target" 2>>"$wine_log")
+[ "$program" -ef "$installed/KTW305.exe" ] || fail "the shortcut points to $target, not to the installed KTW305.exe"
+echo "The Start-menu shortcut starts $target"
+
+mapfile -t keys < <(entries)
+[ ${#keys[@]} = 1 ] || fail "not one installed program named KTW305 but ${#keys[@]}"
+[ "$(entry_value "${keys[0]}" DisplayVersion)" = "$version" ] || fail "the installed program's version is not $version"
+[ "$(entry_value "${keys[0]}" Publisher)" = "$publisher" ] || fail "the installed program's publisher is not $publisher"
+icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>>"$wine_log" | tr -d '\r' \
+    | awk '$1 == "ProductIcon" { $1 = ""; $2 = ""; sub(/^ +/, ""); print }')
+[ -n "$icon" ] && [ -s "$(winepath -u "$icon" 2>>"$wine_log")" ] || fail "the installed program has no icon"
+
+# Wine's processes of the install know no display: they end, so that those
+# of the program start on the end-to-end test's X server, and those of that
+# X server end with it.
+wineserver -k 2>/dev/null || true
+wineserver -w
+KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart
+wineserver -k 2>/dev/null || true
+wineserver -w
+
+# The next version, packaged from the same build, replaces this one.
+IFS=. read -r major minor patch <<<"$version"
+next=$major.$minor.$((patch + 1))
+cmake -DKTW305_MSI_VERSION="$next" -DKTW305_MSI_FOLDER="$work" -P "$build/package-msi.cmake" >/dev/null \
+    || fail "no installer of version $next could be made"
+echo "Installing ktw305-$next-win64.msi over it"
+msiexec /i "$(windows_path "$work/ktw305-$next-win64.msi")" /qn
+mapfile -t keys < <(entries)
+[ ${#keys[@]} = 1 ] || fail "after the upgrade, not one installed program named KTW305 but ${#keys[@]}"
+[ "$(entry_value "${keys[0]}" DisplayVersion)" = "$next" ] || fail "after the upgrade, the installed version is not $next"
+[ -f "$installed/KTW305.exe" ] || fail "after the upgrade, KTW305.exe is not installed"
+[ "$(shortcuts | wc -l)" = 1 ] || fail "after the upgrade, not one Start-menu shortcut"
+
+echo "Uninstalling"
+msiexec /x "$(windows_path "$work/ktw305-$next-win64.msi")" /qn
+[ ! -e "$installed" ] || fail "left behind in Program Files: $(find "$installed" | tr '\n' ' ')"
+[ -z "$(shortcuts)" ] || fail "Start-menu shortcuts left behind: $(shortcuts)"
+[ -z "$(entries)" ] || fail "the installed programs still name KTW305"
+own_key="HKLM\\Software\\$publisher\\KTW305"
+! wine reg query "$own_key" >>"$wine_log" 2>&1 || fail "the registry still holds $own_key"
+left=$(find "$drive_c/Program Files" "$drive_c/Program Files (x86)" "${start_menus[@]}" -iname '*ktw305*' 2>/dev/null)
+[ -z "$left" ] || fail "left behind: $left"
+echo "Installed, upgraded to $next and uninstalled without a trace"

@@ -6,6 +6,11 @@
 #include "platform/message.h"
 #include "platform/random.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
+
 TKTW305f1* KTW305f1 = nullptr;
 
 namespace {
@@ -17,25 +22,32 @@ const QString cPublisherSite = QStringLiteral("example.org");
 std::int32_t iImWidth = 0;
 std::int32_t iImHeight = 0;
 
+// Every LED is a square of this many pixels each way.
+constexpr std::int32_t cLEDSize = 9;
+
 struct TRingLED {
     int Index;
     TGraphicsColor Color;
     std::int32_t X;
     std::int32_t Y;
+    const char* Place; // as a screen reader names it
 };
 
 // The ring at start, clockwise from the top. It is not quite round: the
 // right-hand LED stands 5 pixels further out than the left-hand one.
 constexpr TRingLED cStartRing[] = {
-    {0, clGreen, 150, 15},  // top
-    {2, clBlack, 245, 50},  // upper right
-    {4, clBlack, 290, 150}, // right
-    {6, clBlack, 245, 255}, // lower right
-    {8, clBlack, 150, 285}, // bottom
-    {10, clBlack, 60, 255}, // lower left
-    {12, clBlack, 15, 150}, // left
-    {14, clBlack, 60, 50},  // upper left
+    {0, clGreen, 150, 15, "top"},
+    {2, clBlack, 245, 50, "upper right"},
+    {4, clBlack, 290, 150, "right"},
+    {6, clBlack, 245, 255, "lower right"},
+    {8, clBlack, 150, 285, "bottom"},
+    {10, clBlack, 60, 255, "lower left"},
+    {12, clBlack, 15, 150, "left"},
+    {14, clBlack, 60, 50, "upper left"},
 };
+
+// The LED of the centre that shows: the last of the eight drawn there.
+constexpr int cShownCentreLED = bLEDIndexMax;
 
 } // namespace
 
@@ -48,6 +60,7 @@ void TKTW305f1::FormCreate()
         SetLeft(20);
         FillStartTable();
         PrepareDrawingArea();
+        DescribeBoard();
         Randomize();
     });
 }
@@ -81,6 +94,18 @@ void TKTW305f1::PrepareDrawingArea()
     canvas.Rectangle(0, 0, iImWidth, iImHeight);
 }
 
+// What a screen reader reads of the board: each LED that can be seen, by
+// its place, with the colour that the screen shows there.
+void TKTW305f1::DescribeBoard()
+{
+    const auto square = [this](int led) { return QRect(iPosX[led], iPosY[led], cLEDSize, cLEDSize); };
+    std::vector<TImagePart> parts;
+    std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts),
+                   [&](const TRingLED& led) { return TImagePart{QString::fromLatin1(led.Place), square(led.Index)}; });
+    parts.push_back({QStringLiteral("centre"), square(cShownCentreLED)});
+    imgIm->SetParts(std::move(parts));
+}
+
 void TKTW305f1::FormShow()
 {
     Guarded([this] { DrawAll(); });
@@ -89,8 +114,8 @@ void TKTW305f1::FormShow()
 void TKTW305f1::DrawRect(std::int32_t iX, std::int32_t iY, TGraphicsColor clDot)
 {
     TCanvas& canvas = imgIm->Canvas();
-    for (std::int32_t c = 0; c <= 8; ++c) {
-        for (std::int32_t r = 0; r <= 8; ++r)
+    for (std::int32_t c = 0; c < cLEDSize; ++c) {
+        for (std::int32_t r = 0; r < cLEDSize; ++r)
             canvas.SetPixel(iX + c, iY + r, clDot);
     }
 }

@@ -44,6 +44,7 @@ private:
 
     void FillStartTable();
     void PrepareDrawingArea();
+    void DescribeBoard();
     // The caption back to "Start Timer", and the timer stopped with it.
     void StopAnimation();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
+#include "accessible.h"
+
 #include <QIcon>
 
 TApplication* Application = nullptr;
@@ -21,15 +23,17 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     // Qt has set itself up by the time the application object exists; what
-    // is left is what every window of the program shares: its icon, and
-    // the desktop entry that the window system matches its windows to. The
-    // window's icon stops at 64 pixels: the window system converts every
-    // size at start-up, and the desktop takes larger ones from the theme.
+    // is left is what every window of the program shares: its icon, the
+    // desktop entry that the window system matches its windows to, and what
+    // assistive technology reads of them. The window's icon stops at 64
+    // pixels: the window system converts every size at start-up, and the
+    // desktop takes larger ones from the theme.
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ktw305"));
+    InstallAccessibility();
 }
 
 void TApplication::Adopt(TForm* form)

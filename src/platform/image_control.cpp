@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "image_control.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -31,11 +34,27 @@ TCanvas& TImage::Canvas()
     return *fCanvas;
 }
 
+void TImage::SetParts(std::vector<TImagePart> parts)
+{
+    fParts = std::move(parts);
+    fShown.resize(fParts.size());
+    std::transform(fParts.begin(), fParts.end(), fShown.begin(),
+                   [this](const TImagePart& part) { return ShownColor(part); });
+}
+
+QRgb TImage::ShownColor(const TImagePart& part) const
+{
+    const QPoint middle = part.Area.center();
+    return fPicture.valid(middle) ? fPicture.pixel(middle) : palette().window().color().rgb();
+}
+
 void TImage::RepaintChanged()
 {
     const TPixelRect changed = fCanvas->TakeChanged();
     if (changed.IsEmpty())
         return;
+    if (QAccessible::isActive())
+        NotifyPartsChanged(QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
     // On a screen whose pixel ratio is not whole (1.25, say), a picture
     // pixel covers a screen pixel and a part of the next, and the scaled
     // copy of a part of the picture need not meet the copy of the whole at
@@ -45,6 +64,24 @@ void TImage::RepaintChanged()
         update();
     else
         update(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
+}
+
+// A screen reader keeps what it has read of a part; it learns of the part's
+// new colour from the description's change. Nothing is sent that it would
+// speak unasked.
+void TImage::NotifyPartsChanged(const QRect& changed)
+{
+    for (std::size_t i = 0; i < fParts.size(); ++i) {
+        if (!fParts[i].Area.intersects(changed))
+            continue;
+        const QRgb shown = ShownColor(fParts[i]);
+        if (shown == fShown[i])
+            continue;
+        fShown[i] = shown;
+        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+        event.setChild(int(i));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TImage::paintEvent(QPaintEvent* event)

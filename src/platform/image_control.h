@@ -8,6 +8,15 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
+
+// A part of a picture that assistive technology reads as a child of the
+// image: one LED of a board, say. It is read by its name and by the colour
+// that the picture shows at its middle.
+struct TImagePart {
+    QString Name;
+    QRect Area; // in the picture
+};
 
 // An image control: a retained bitmap, the picture, shown at the control's
 // top-left corner, unscaled. Drawing goes into the picture through its
@@ -27,13 +36,28 @@ public:
     // once control is back in the event loop.
     TCanvas& Canvas();
 
+    // The picture as it is shown.
+    const QImage& Picture() const { return fPicture; }
+
+    // The parts that assistive technology reads; none by default. When the
+    // colour that a part shows changes, the control says so to assistive
+    // technology, if any is listening.
+    void SetParts(std::vector<TImagePart> parts);
+    const std::vector<TImagePart>& Parts() const { return fParts; }
+    // The colour the picture shows at a part's middle.
+    QRgb ShownColor(const TImagePart& part) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void RepaintChanged();
+    void NotifyPartsChanged(const QRect& changed);
 
     QImage fPicture;
     std::optional<TCanvas> fCanvas;
     QTimer fRepaintChanged;
+    std::vector<TImagePart> fParts;
+    // What each part was last known to show.
+    std::vector<QRgb> fShown;
 };

@@ -47,6 +47,14 @@ constexpr std::array<TLED, 16> cStartBoard = {{
     {{60, 50}, cBlack}, {{150, 150}, cRed},
 }};
 
+// What a screen reader reads: the board's name, and the places of the LEDs
+// that can be seen, the ring's clockwise from the top (LEDs 0, 2, ... 14),
+// then the centre's.
+inline const QString cBoardName = QStringLiteral("LED board");
+inline const std::array<QString, 9> cLEDPlaces = {"top",         "upper right", "right",
+                                                  "lower right", "bottom",      "lower left",
+                                                  "left",        "upper left",  "centre"};
+
 // The window: where it opens, its size, its caption, and the title of the
 // application, which message boxes bear.
 constexpr QPoint cWindowPosition(20, 20);

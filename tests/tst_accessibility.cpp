@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+// The window as assistive technology reads it, through Qt's accessibility
+// interfaces: a window named by its caption, the board as a graphic, and
+// every LED that can be seen as a child of it, by its place, with the
+// colour the screen shows there.
+
+#include "test_support.h"
+
+#include "platform/accessible.h"
+
+#include <QAccessible>
+#include <QPushButton>
+
+namespace {
+
+// The child of `parent` with the given role; null if none.
+QAccessibleInterface* ChildWithRole(QAccessibleInterface* parent, QAccessible::Role role)
+{
+    for (int i = 0; i < parent->childCount(); ++i)
+        if (QAccessibleInterface* child = parent->child(i); child && child->role() == role)
+            return child;
+    return nullptr;
+}
+
+QString Hex(TGraphicsColor color)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(Red(color), 2, 16, QLatin1Char('0'))
+        .arg(Green(color), 2, 16, QLatin1Char('0'))
+        .arg(Blue(color), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+} // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowAndBoard();
+    void everyLEDThatShowsIsAChild_data();
+    void everyLEDThatShowsIsAChild();
+    void spokenColour_data();
+    void spokenColour();
+};
+
+void TestAccessibility::windowAndBoard()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), Expected::cCaption);
+
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
+    QVERIFY(board);
+    QCOMPARE(board->parent(), window);
+    QCOMPARE(board->role(), QAccessible::Graphic);
+    QCOMPARE(board->text(QAccessible::Name), Expected::cBoardName);
+    // One sentence that says what the board shows and how it changes.
+    const QString description = board->text(QAccessible::Description);
+    QVERIFY2(description.endsWith('.') && description.count('.') == 1 && description.contains("LED"),
+             qPrintable(description));
+    QCOMPARE(board->rect(), QRect(form->imgIm->mapToGlobal(QPoint()), QSize(320, 320)));
+    // The board does not join the tab order.
+    QVERIFY(!(form->imgIm->focusPolicy() & Qt::TabFocus));
+
+    // The buttons, as before: push buttons named by their captions.
+    QStringList buttons;
+    for (int i = 0; i < window->childCount(); ++i)
+        if (window->child(i)->role() == QAccessible::Button)
+            buttons << window->child(i)->text(QAccessible::Name);
+    buttons.sort();
+    QCOMPARE(buttons, QStringList({"Button1", "Button2", "Quit", "Start Timer"}));
+    QVERIFY(ChildWithRole(window, QAccessible::Graphic) == board);
+}
+
+void TestAccessibility::everyLEDThatShowsIsAChild_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("redrawn"); // by a placeholder's box, once the ticks are done
+    QTest::newRow("at start") << 0 << false;
+    // Eleven ticks store colours at LEDs 0 to 10 and show them at 0 to 4
+    // only: what the board holds and what the screen shows differ.
+    QTest::newRow("ticks stopped in the middle of a revolution") << 11 << false;
+    QTest::newRow("after a placeholder's redraw") << 11 << true;
+}
+
+void TestAccessibility::everyLEDThatShowsIsAChild()
+{
+    QFETCH(int, ticks);
+    QFETCH(bool, redrawn);
+    std::vector<std::int32_t> values;
+    for (int value = 1; value <= 3 * ticks; ++value)
+        values.push_back(7 * value % 255);
+    TScriptedRandom random(values);
+    auto form = CreateMainWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    for (int tick = 0; tick < ticks; ++tick)
+        form->Timer1Timer();
+    if (redrawn) {
+        TMessageBoxHand hand;
+        form->Button1->click();
+        QCOMPARE(hand.Seen.size(), std::size_t(1));
+    }
+    TBoardProbe model(*form);
+
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
+    QVERIFY(board);
+    QCOMPARE(board->childCount(), int(Expected::cLEDPlaces.size()));
+    int storedNotShown = 0;
+    for (int i = 0; i < board->childCount(); ++i) {
+        QAccessibleInterface* led = board->child(i);
+        QVERIFY(led && led->isValid());
+        QCOMPARE(led->parent(), board);
+        QCOMPARE(board->indexOfChild(led), i);
+        QCOMPARE(led->text(QAccessible::Name), Expected::cLEDPlaces[std::size_t(i)]);
+        // LED i of the ring is LED 2i of the board; the centre shows LED 15.
+        const int index = i < 8 ? 2 * i : 15;
+        const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
+        const QRect square(form->imgIm->mapToGlobal(corner), QSize(Expected::cLEDSize, Expected::cLEDSize));
+        QCOMPARE(led->rect(), square);
+        QCOMPARE(board->childAt(square.center().x(), square.center().y()), led);
+
+        // The colour the screen shows, never the one the board holds.
+        const TGraphicsColor shown = ScreenColor(form->imgIm->grab().toImage(), corner.x() + 4, corner.y() + 4);
+        const QString description = led->text(QAccessible::Description);
+        QCOMPARE(description.section(' ', 0, 0), Hex(shown));
+        QVERIFY2(!description.section(' ', 1).isEmpty(), qPrintable(description));
+        storedNotShown += model.Color(index) != shown;
+    }
+    if (ticks == 0) {
+        QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 green"));
+        QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));
+        QCOMPARE(board->child(8)->text(QAccessible::Description), QString("#FF0000 red"));
+    }
+    // The row that reads the board mid-revolution must find the two apart.
+    QCOMPARE(storedNotShown > 0, ticks > 0 && !redrawn);
+}
+
+void TestAccessibility::spokenColour_data()
+{
+    QTest::addColumn<uint>("color");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("green") << 0x008000u << "#008000 green";
+    QTest::newRow("red") << 0xFF0000u << "#FF0000 red";
+    QTest::newRow("black") << 0x000000u << "#000000 black";
+    QTest::newRow("white") << 0xFFFFFFu << "#FFFFFF white";
+    QTest::newRow("brightest the ring takes") << 0xFEFEFEu << "#FEFEFE white";
+    QTest::newRow("near blue, hex upper case") << 0x0A0BEAu << "#0A0BEA blue";
+    QTest::newRow("dark red") << 0x7A0A0Au << "#7A0A0A maroon";
+    QTest::newRow("mid grey") << 0x7F7F7Fu << "#7F7F7F grey";
+    QTest::newRow("yellowish") << 0xF0E010u << "#F0E010 yellow";
+    QTest::newRow("opaque pixel") << 0xFF123456u << "#123456 navy";
+}
+
+void TestAccessibility::spokenColour()
+{
+    QFETCH(uint, color);
+    QFETCH(QString, spoken);
+    QCOMPARE(SpokenColor(QRgb(color)), spoken);
+}
+
+KTW305_TEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"

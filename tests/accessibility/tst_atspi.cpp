@@ -13,13 +13,44 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 using Expected::cCaption;
+using Expected::cLEDPlaces;
+
+// The LEDs that can be seen, in the order of the board's children and of
+// their places: the ring's clockwise from the top (LEDs 0, 2, ... 14), then
+// the centre's, where LED 15 is drawn last. Their squares, and their
+// colours at start.
+constexpr std::array<Expected::TLED, 9> cLEDs = [] {
+    std::array<Expected::TLED, 9> leds{};
+    for (std::size_t i = 0; i < 8; ++i)
+        leds[i] = Expected::cStartBoard[2 * i];
+    leds[8] = Expected::cStartBoard[15];
+    return leds;
+}();
+
+QString Hex(std::uint32_t colour)
+{
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// The colour of every pixel of `area`; empty if they are not all one.
+std::optional<std::uint32_t> OneColour(const TScreenArea& area)
+{
+    if (area.Pixels.empty())
+        return std::nullopt;
+    for (const std::uint32_t pixel : area.Pixels)
+        if (pixel != area.Pixels.front())
+            return std::nullopt;
+    return area.Pixels.front();
+}
 
 // Waits, handling events, until `condition` holds; false if it never did.
 template <class TCondition>
@@ -45,7 +76,11 @@ private slots:
     void cleanupTestCase();
     void cleanup();
 
-    void registersItsWindowByItsCaption();
+    void windowIsAFrameNamedByItsCaption();
+    void boardIsAnImageDescribedInOneSentence();
+    void ledsSayTheColourTheScreenShows_data();
+    void ledsSayTheColourTheScreenShows();
+    void changedLEDsAreAnnounced();
     void buttonsArePushButtonsNamedByTheirCaptions();
     void pressOnStartTimerStartsTheAnimation();
     void pressOnQuitEndsWithStatusZero_data();
@@ -56,11 +91,25 @@ private:
     // on the AT-SPI desktop by its process id.
     bool Launch(QString* why);
     TAccessible Frame() const;
+    TAccessible Board() const;
     TAccessible Button(const QString& caption) const;
     // Does the button's first action, which must be Press.
     bool Press(const TAccessible& button) const;
-    // The ring's pixels, to tell whether the ring has changed.
-    TScreenArea Board() const;
+    // Presses Start Timer, waits until the ring shows a colour of its
+    // own, and presses Stop Timer: stopped in the middle of a revolution.
+    bool RecolourSomeOfTheRing() const;
+    // The board's pixels on the screen; once they have stood still for a
+    // while.
+    TScreenArea Screen() const;
+    TScreenArea SettledScreen() const;
+    // An LED's square on the screen, and the colour it shows there.
+    QRect LEDSquare(std::size_t led) const;
+    std::optional<std::uint32_t> ShownColour(std::size_t led) const;
+
+    // The description changes that libatspi has passed on, by their sources.
+    static void Heard(AtspiEvent* event, void* self);
+    std::vector<TAccessible> fDescriptionChanges;
+    AtspiEventListener* fListener = nullptr;
 
     TXSession fX;
     TAccessibilityBus fBus;
@@ -84,11 +133,34 @@ void TestAtspi::initTestCase()
     // Calls wait for a busy program much longer than libatspi's 0.8 s.
     atspi_set_timeout(30000, 60000);
     QVERIFY(!TAccessible::Desktop().IsNull());
+    // Listening from the start, as a screen reader does; the program learns
+    // of it from the registry when it registers.
+    fListener = atspi_event_listener_new(Heard, this, nullptr);
+    GError* listenError = nullptr;
+    const bool listening =
+        atspi_event_listener_register(fListener, "object:property-change:accessible-description", &listenError);
+    const QString reason = listenError ? QString::fromUtf8(listenError->message) : QString();
+    if (listenError)
+        g_error_free(listenError);
+    QVERIFY2(listening, qPrintable(reason));
+}
+
+void TestAtspi::Heard(AtspiEvent* event, void* self)
+{
+    if (event->source)
+        static_cast<TestAtspi*>(self)->fDescriptionChanges.emplace_back(
+            static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
 }
 
 void TestAtspi::cleanupTestCase()
 {
     fApplication = TAccessible();
+    fDescriptionChanges.clear();
+    if (fListener) {
+        atspi_event_listener_deregister(fListener, "object:property-change:accessible-description", nullptr);
+        g_object_unref(fListener);
+    }
     atspi_exit();
     fBus.Stop();
     fX.Stop();
@@ -97,6 +169,7 @@ void TestAtspi::cleanupTestCase()
 void TestAtspi::cleanup()
 {
     fApplication = TAccessible();
+    fDescriptionChanges.clear();
     if (fProgram && fProgram->state() != QProcess::NotRunning) {
         fProgram->kill();
         fProgram->waitForFinished(10000);
@@ -129,6 +202,16 @@ bool TestAtspi::Launch(QString* why)
         return false;
     }
     fOrigin = QPoint(geometry->Left, geometry->Top);
+    const bool drawn = WaitFor([&] {
+        for (std::size_t i = 0; i < cLEDs.size(); ++i)
+            if (ShownColour(i) != cLEDs[i].Colour)
+                return false;
+        return true;
+    });
+    if (!drawn) {
+        *why = QStringLiteral("the start board never showed");
+        return false;
+    }
 
     const auto processId = unsigned(fProgram->processId());
     const bool registered = WaitFor([&] {
@@ -159,6 +242,11 @@ TAccessible TestAtspi::Frame() const
     return windows.empty() ? TAccessible() : windows.front();
 }
 
+TAccessible TestAtspi::Board() const
+{
+    return Frame().Find(ATSPI_ROLE_IMAGE, Expected::cBoardName);
+}
+
 TAccessible TestAtspi::Button(const QString& caption) const
 {
     return Frame().Find(ATSPI_ROLE_PUSH_BUTTON, caption);
@@ -174,20 +262,166 @@ bool TestAtspi::Press(const TAccessible& button) const
     return button.DoAction(0);
 }
 
-TScreenArea TestAtspi::Board() const
+TScreenArea TestAtspi::Screen() const
 {
     return fX.Grab(fOrigin.x() + Expected::cBoardOrigin.x(), fOrigin.y() + Expected::cBoardOrigin.y(),
                    Expected::cBoardSize, Expected::cBoardSize);
 }
 
-void TestAtspi::registersItsWindowByItsCaption()
+TScreenArea TestAtspi::SettledScreen() const
+{
+    TScreenArea settled = Screen();
+    QElapsedTimer still;
+    still.start();
+    QElapsedTimer total;
+    total.start();
+    while (still.elapsed() < 400 && total.elapsed() < 30000) {
+        QTest::qWait(50);
+        TScreenArea now = Screen();
+        if (!(now == settled)) {
+            settled = std::move(now);
+            still.restart();
+        }
+    }
+    return settled;
+}
+
+QRect TestAtspi::LEDSquare(std::size_t led) const
+{
+    return QRect(fOrigin + Expected::cBoardOrigin + cLEDs[led].Corner, QSize(Expected::cLEDSize, Expected::cLEDSize));
+}
+
+std::optional<std::uint32_t> TestAtspi::ShownColour(std::size_t led) const
+{
+    const QRect square = LEDSquare(led);
+    return OneColour(fX.Grab(square.x(), square.y(), square.width(), square.height()));
+}
+
+bool TestAtspi::RecolourSomeOfTheRing() const
+{
+    const TAccessible button = Button(Expected::cStartCaption);
+    const TScreenArea start = Screen();
+    if (!Press(button) || !WaitFor([&] { return !(Screen() == start); }) || !Press(button))
+        return false;
+    return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
+}
+
+void TestAtspi::windowIsAFrameNamedByItsCaption()
 {
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
     QCOMPARE(fApplication.Role(), int(ATSPI_ROLE_APPLICATION));
     const std::vector<TAccessible> windows = fApplication.Children();
     QCOMPARE(windows.size(), std::size_t(1));
+    QVERIFY2(windows.front().Role() == ATSPI_ROLE_FRAME, qPrintable(windows.front().RoleName()));
     QCOMPARE(windows.front().Name(), cCaption);
+}
+
+void TestAtspi::boardIsAnImageDescribedInOneSentence()
+{
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    const TAccessible board = Board();
+    QVERIFY2(!board.IsNull(), "no image named \"LED board\" in the window");
+    const QString description = board.Description().trimmed();
+    static const QRegularExpression oneSentence(QStringLiteral("^[A-Z][^.!?]*[a-z][^.!?]*[.]$"));
+    QVERIFY2(oneSentence.match(description).hasMatch(), qPrintable(description));
+    const auto extents = board.Extents();
+    QVERIFY(extents);
+    QCOMPARE(*extents, QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
+}
+
+void TestAtspi::ledsSayTheColourTheScreenShows_data()
+{
+    // The board as it starts; stopped in the middle of a revolution, when
+    // the colours last chosen are stored but not shown yet; and drawn again
+    // from its model, all stored colours shown, once Button1's box has been
+    // answered. The descriptions that must be read, or none where the
+    // colours are chosen at random.
+    QTest::addColumn<bool>("recoloured");
+    QTest::addColumn<bool>("redrawn");
+    QTest::addColumn<QStringList>("descriptions");
+    const QString black = QStringLiteral("#000000 black");
+    QTest::newRow("at start") << false << false
+                              << QStringList{"#008000 green", black, black, black, black, black,
+                                             black, black, "#FF0000 red"};
+    QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
+    QTest::newRow("redrawn after Button1's box") << true << true << QStringList();
+}
+
+void TestAtspi::ledsSayTheColourTheScreenShows()
+{
+    QFETCH(bool, recoloured);
+    QFETCH(bool, redrawn);
+    QFETCH(QStringList, descriptions);
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    // Read once at start, as a screen reader reviews the board: what it
+    // reads later must be new, not what was said then.
+    for (const TAccessible& led : Board().Children())
+        QVERIFY(!led.Description().isEmpty());
+    if (recoloured)
+        QVERIFY(RecolourSomeOfTheRing());
+    if (redrawn) {
+        const TScreenArea before = SettledScreen();
+        QVERIFY(Press(Button(QLatin1String(Expected::cButton1.Caption))));
+        TAccessible ok;
+        QTRY_VERIFY_WITH_TIMEOUT(!(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(),
+                                 30000);
+        QVERIFY(Press(ok));
+        QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(Expected::cTitle).empty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == before), 30000);
+    }
+    SettledScreen();
+
+    const TAccessible board = Board();
+    QVERIFY(!board.IsNull());
+    const std::vector<TAccessible> leds = board.Children();
+    QCOMPARE(leds.size(), cLEDPlaces.size());
+    static const QRegularExpression spoken(QStringLiteral("^#([0-9A-F]{6}) [a-z]+( [a-z]+)*$"));
+    for (std::size_t i = 0; i < leds.size(); ++i) {
+        const QString place = cLEDPlaces[i];
+        QCOMPARE(leds[i].Name(), place);
+        const auto extents = leds[i].Extents();
+        QVERIFY2(extents, qPrintable(place));
+        QCOMPARE(*extents, LEDSquare(i));
+        const QString description = leds[i].Description();
+        const QRegularExpressionMatch match = spoken.match(description);
+        QVERIFY2(match.hasMatch(), qPrintable(place + QStringLiteral(": ") + description));
+        if (!descriptions.isEmpty())
+            QCOMPARE(description, descriptions[qsizetype(i)]);
+        // What the screen shows in all 81 pixels of the square.
+        const auto shown = ShownColour(i);
+        QVERIFY2(shown, qPrintable(place + QStringLiteral(" is not one colour on the screen")));
+        QVERIFY2(match.captured(1) == Hex(*shown).mid(1),
+                 qPrintable(place + QStringLiteral(" says %1, the screen shows %2").arg(description, Hex(*shown))));
+    }
+}
+
+void TestAtspi::changedLEDsAreAnnounced()
+{
+    // Those LEDs whose colour on the screen changed are announced, and no
+    // others: the first ticks draw black LEDs black again.
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    fDescriptionChanges.clear();
+    QVERIFY(RecolourSomeOfTheRing());
+    SettledScreen();
+    QStringList changed;
+    for (std::size_t i = 0; i < cLEDs.size(); ++i)
+        if (ShownColour(i) != cLEDs[i].Colour)
+            changed << cLEDPlaces[i];
+    changed.sort();
+    QVERIFY(changed.contains(QStringLiteral("top")));
+    const auto announced = [&] {
+        QStringList names;
+        for (const TAccessible& source : fDescriptionChanges)
+            names << source.Name();
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), changed, 30000);
 }
 
 void TestAtspi::buttonsArePushButtonsNamedByTheirCaptions()
@@ -211,10 +445,10 @@ void TestAtspi::pressOnStartTimerStartsTheAnimation()
     QVERIFY2(Launch(&why), qPrintable(why));
     const TAccessible button = Button(Expected::cStartCaption);
     QVERIFY(!button.IsNull());
-    const TScreenArea start = Board();
+    const TScreenArea start = Screen();
     QVERIFY(Press(button));
     QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStopCaption, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(Board() == start), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
 
     // The same button, pressed again, stops it.
     QVERIFY(Press(button));
@@ -234,9 +468,9 @@ void TestAtspi::pressOnQuitEndsWithStatusZero()
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
     if (timerRunning) {
-        const TScreenArea start = Board();
+        const TScreenArea start = Screen();
         QVERIFY(Press(Button(Expected::cStartCaption)));
-        QTRY_VERIFY_WITH_TIMEOUT(!(Board() == start), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
     }
     QVERIFY(Press(Button(QLatin1String(Expected::cQuit.Caption))));
     QVERIFY2(fProgram->waitForFinished(30000), "the program did not end");

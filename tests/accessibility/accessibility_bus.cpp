@@ -5,6 +5,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
@@ -18,6 +19,8 @@ const QString cLauncher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
 
 const QString cBusName = QStringLiteral("org.a11y.Bus");
 const QString cBusPath = QStringLiteral("/org/a11y/bus");
+// The test's own connection to the session bus, to ask the launcher.
+const QString cCheckConnection = QStringLiteral("ktw305-accessibility-check");
 
 // Ends a process that the test started: politely first, as a session ends.
 void End(QProcess& process)
@@ -94,42 +97,50 @@ bool TAccessibilityBus::StartLauncher(QString* error)
         return false;
     }
 
-    // Ready once it owns its name on the session bus and hands out the
-    // accessibility bus's address; asked through a connection of its own.
     bool ready = false;
     {
-        QDBusConnection session = QDBusConnection::connectToBus(fAddress, QStringLiteral("ktw305-accessibility-check"));
-        QElapsedTimer waited;
-        waited.start();
-        while (session.isConnected() && waited.elapsed() < 30000 && fLauncher.state() == QProcess::Running) {
-            if (session.interface()->isServiceRegistered(cBusName)) {
-                ready = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
-        if (ready) {
-            QDBusMessage enabled = QDBusMessage::createMethodCall(
-                cBusName, cBusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-            enabled << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
-            const QDBusMessage isEnabled = session.call(enabled, QDBus::Block, 30000);
-            const QDBusMessage address = session.call(
-                QDBusMessage::createMethodCall(cBusName, cBusPath, cBusName, QStringLiteral("GetAddress")),
-                QDBus::Block, 30000);
-            if (isEnabled.type() != QDBusMessage::ReplyMessage
-                || !isEnabled.arguments().value(0).value<QDBusVariant>().variant().toBool()) {
-                *error = QStringLiteral("the launcher says that accessibility is off");
-                ready = false;
-            } else if (address.type() != QDBusMessage::ReplyMessage) {
-                *error = QStringLiteral("the launcher gave no accessibility bus: ") + address.errorMessage();
-                ready = false;
-            }
-        } else {
-            *error = QStringLiteral("the launcher never took its name on the session bus");
-        }
+        const QDBusConnection session = QDBusConnection::connectToBus(fAddress, cCheckConnection);
+        ready = LauncherReady(session, error);
     }
-    QDBusConnection::disconnectFromBus(QStringLiteral("ktw305-accessibility-check"));
+    QDBusConnection::disconnectFromBus(cCheckConnection);
     return ready;
+}
+
+bool TAccessibilityBus::LauncherReady(const QDBusConnection& session, QString* error) const
+{
+    // Ready once it owns its name on the session bus, says that
+    // accessibility is on, and hands out the accessibility bus's address.
+    if (!session.isConnected()) {
+        *error = QStringLiteral("cannot connect to the session bus: ") + session.lastError().message();
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!session.interface()->isServiceRegistered(cBusName)) {
+        if (waited.elapsed() > 30000 || fLauncher.state() != QProcess::Running) {
+            *error = QStringLiteral("the launcher never took its name on the session bus");
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    QDBusMessage isEnabled = QDBusMessage::createMethodCall(cBusName, cBusPath,
+                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                            QStringLiteral("Get"));
+    isEnabled << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
+    const QDBusMessage enabled = session.call(isEnabled, QDBus::Block, 30000);
+    if (enabled.type() != QDBusMessage::ReplyMessage
+        || !enabled.arguments().value(0).value<QDBusVariant>().variant().toBool()) {
+        *error = QStringLiteral("the launcher says that accessibility is off");
+        return false;
+    }
+    const QDBusMessage address = session.call(
+        QDBusMessage::createMethodCall(cBusName, cBusPath, cBusName, QStringLiteral("GetAddress")), QDBus::Block,
+        30000);
+    if (address.type() != QDBusMessage::ReplyMessage) {
+        *error = QStringLiteral("the launcher gave no accessibility bus: ") + address.errorMessage();
+        return false;
+    }
+    return true;
 }
 
 void TAccessibilityBus::Stop()

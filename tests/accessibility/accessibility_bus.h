@@ -6,6 +6,7 @@
 // on, as a desktop has them once a screen reader is in use. Programs started
 // with Environment() find the accessibility bus there and register with it.
 
+#include <QDBusConnection>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -27,12 +28,11 @@ public:
     // The system's environment with this session's display, session bus
     // and runtime folder, and none of an outer session's accessibility.
     QProcessEnvironment Environment() const;
-    QString SessionBusAddress() const { return fAddress; }
-    QString RuntimeDir() const { return fRuntimeDir.path(); }
 
 private:
     bool StartSessionBus(QString* error);
     bool StartLauncher(QString* error);
+    bool LauncherReady(const QDBusConnection& session, QString* error) const;
 
     QTemporaryDir fRuntimeDir;
     QString fDisplay;

@@ -33,7 +33,6 @@ public:
     static TAccessible Desktop();
 
     bool IsNull() const { return fObject == nullptr; }
-    _AtspiAccessible* Get() const { return fObject; }
 
     QString Name() const;
     QString Description() const;
@@ -48,9 +47,9 @@ public:
     // The names of its actions, by index.
     QStringList Actions() const;
     bool DoAction(int index) const;
-    // Reads every value of this object's application afresh from then on,
-    // as if it told nothing through events: the application's own, once
-    // `this` is an application.
+    // From now on, every value of this application's objects is asked of
+    // the application when it is read; libatspi keeps none of them, nor
+    // what events told it. For an application or the desktop.
     void ReadWithoutCache() const;
 
 private:

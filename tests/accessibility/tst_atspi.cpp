@@ -126,13 +126,16 @@ void TestAtspi::initTestCase()
     // libatspi finds the accessibility bus through the display and the
     // session bus, as a screen reader started in the session does.
     const QProcessEnvironment environment = fBus.Environment();
-    for (const char* name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+    for (const char* name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
         qputenv(name, environment.value(QLatin1String(name)).toLocal8Bit());
     qunsetenv("AT_SPI_BUS_ADDRESS");
     QCOMPARE(atspi_init(), 0);
     // Calls wait for a busy program much longer than libatspi's 0.8 s.
     atspi_set_timeout(30000, 60000);
-    QVERIFY(!TAccessible::Desktop().IsNull());
+    const TAccessible desktop = TAccessible::Desktop();
+    QVERIFY(!desktop.IsNull());
+    // The applications too read afresh, each time a program is looked for.
+    desktop.ReadWithoutCache();
     // Listening from the start, as a screen reader does; the program learns
     // of it from the registry when it registers.
     fListener = atspi_event_listener_new(Heard, this, nullptr);

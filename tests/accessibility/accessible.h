@@ -3,9 +3,8 @@
 
 // An object on the AT-SPI desktop as libatspi hands it to a screen reader,
 // read the way one reads it: its role, name and description, its children,
-// its place on the screen, its actions. Every value is asked of the program
-// when it is read; a call that fails gives an empty value and a warning
-// that says why.
+// its place on the screen, its actions. A call that fails gives an empty
+// value and a warning that says why.
 
 #include <QRect>
 #include <QString>
@@ -14,8 +13,7 @@
 #include <optional>
 #include <vector>
 
-// libatspi's own header stays out of here: GLib's names clash with Qt's
-// keywords in some of its headers.
+// libatspi's header, and GLib's with it, stays out of here.
 struct _AtspiAccessible;
 
 class TAccessible {

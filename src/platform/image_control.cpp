@@ -53,8 +53,9 @@ void TImage::RepaintChanged()
     const TPixelRect changed = fCanvas->TakeChanged();
     if (changed.IsEmpty())
         return;
+    const QRect area(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
     if (QAccessible::isActive())
-        NotifyPartsChanged(QRect(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top));
+        NotifyPartsChanged(area);
     // On a screen whose pixel ratio is not whole (1.25, say), a picture
     // pixel covers a screen pixel and a part of the next, and the scaled
     // copy of a part of the picture need not meet the copy of the whole at
@@ -63,7 +64,7 @@ void TImage::RepaintChanged()
     if (ratio != std::floor(ratio))
         update();
     else
-        update(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
+        update(area);
 }
 
 // A screen reader keeps what it has read of a part; it learns of the part's

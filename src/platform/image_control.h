@@ -36,9 +36,6 @@ public:
     // once control is back in the event loop.
     TCanvas& Canvas();
 
-    // The picture as it is shown.
-    const QImage& Picture() const { return fPicture; }
-
     // The parts that assistive technology reads; none by default. When the
     // colour that a part shows changes, the control says so to assistive
     // technology, if any is listening.

@@ -1,0 +1,485 @@
+// SPDX-License-Identifier: MIT
+// KTW305 as a screen reader meets it on Linux: the built program on an X
+// server, a session bus and an accessibility bus of the test's own, read
+// through libatspi as a screen reader reads it, and what it says checked
+// against what the screen shows.
+
+#include <atspi/atspi.h>
+
+#include "accessibility_bus.h"
+#include "accessible.h"
+#include "expected.h"
+#include "x_session.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace {
+
+using Expected::cCaption;
+using Expected::cLEDPlaces;
+
+// The LEDs that can be seen, in the order of the board's children and of
+// their places: the ring's clockwise from the top (LEDs 0, 2, ... 14), then
+// the centre's, where LED 15 is drawn last. Their squares, and their
+// colours at start.
+constexpr std::array<Expected::TLED, 9> cLEDs = [] {
+    std::array<Expected::TLED, 9> leds{};
+    for (std::size_t i = 0; i < 8; ++i)
+        leds[i] = Expected::cStartBoard[2 * i];
+    leds[8] = Expected::cStartBoard[15];
+    return leds;
+}();
+
+QString Hex(std::uint32_t colour)
+{
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// The colour of every pixel of `area`; empty if they are not all one.
+std::optional<std::uint32_t> OneColour(const TScreenArea& area)
+{
+    if (area.Pixels.empty())
+        return std::nullopt;
+    for (const std::uint32_t pixel : area.Pixels)
+        if (pixel != area.Pixels.front())
+            return std::nullopt;
+    return area.Pixels.front();
+}
+
+// Waits, handling events, until `condition` holds; false if it never did.
+template <class TCondition>
+bool WaitFor(TCondition condition, int milliseconds = 30000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestAtspi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void windowIsAFrameNamedByItsCaption();
+    void boardIsAnImageDescribedInOneSentence();
+    void ledsSayTheColourTheScreenShows_data();
+    void ledsSayTheColourTheScreenShows();
+    void changedLEDsAreAnnounced();
+    void buttonsArePushButtonsNamedByTheirCaptions();
+    void pressOnStartTimerStartsTheAnimation();
+    void pressOnQuitEndsWithStatusZero_data();
+    void pressOnQuitEndsWithStatusZero();
+
+private:
+    // Starts the program, waits for its window, and finds its application
+    // on the AT-SPI desktop by its process id.
+    bool Launch(QString* why);
+    TAccessible Frame() const;
+    TAccessible Board() const;
+    TAccessible Button(const QString& caption) const;
+    // Does the button's first action, which must be Press.
+    bool Press(const TAccessible& button) const;
+    // Presses Start Timer, waits until the ring shows a colour of its
+    // own, and presses Stop Timer: stopped in the middle of a revolution.
+    bool RecolourSomeOfTheRing() const;
+    // The board's pixels on the screen; once they have stood still for a
+    // while.
+    TScreenArea Screen() const;
+    TScreenArea SettledScreen() const;
+    // An LED's square on the screen, and the colour it shows there.
+    QRect LEDSquare(std::size_t led) const;
+    std::optional<std::uint32_t> ShownColour(std::size_t led) const;
+
+    // The description changes that libatspi has passed on, by their sources.
+    static void Heard(AtspiEvent* event, void* self);
+    std::vector<TAccessible> fDescriptionChanges;
+    AtspiEventListener* fListener = nullptr;
+
+    TXSession fX;
+    TAccessibilityBus fBus;
+    std::unique_ptr<QProcess> fProgram;
+    TAccessible fApplication;
+    QPoint fOrigin;
+};
+
+void TestAtspi::initTestCase()
+{
+    QString error;
+    QVERIFY2(fX.Start(&error), qPrintable(error));
+    QVERIFY2(fBus.Start(fX.DisplayName(), &error), qPrintable(error));
+    // libatspi finds the accessibility bus through the display and the
+    // session bus, as a screen reader started in the session does.
+    const QProcessEnvironment environment = fBus.Environment();
+    for (const char* name : {"DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        qputenv(name, environment.value(QLatin1String(name)).toLocal8Bit());
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    QCOMPARE(atspi_init(), 0);
+    // Calls wait for a busy program much longer than libatspi's 0.8 s.
+    atspi_set_timeout(30000, 60000);
+    const TAccessible desktop = TAccessible::Desktop();
+    QVERIFY(!desktop.IsNull());
+    // The applications too read afresh, each time a program is looked for.
+    desktop.ReadWithoutCache();
+    // Listening from the start, as a screen reader does; the program learns
+    // of it from the registry when it registers.
+    fListener = atspi_event_listener_new(Heard, this, nullptr);
+    GError* listenError = nullptr;
+    const bool listening =
+        atspi_event_listener_register(fListener, "object:property-change:accessible-description", &listenError);
+    const QString reason = listenError ? QString::fromUtf8(listenError->message) : QString();
+    if (listenError)
+        g_error_free(listenError);
+    QVERIFY2(listening, qPrintable(reason));
+}
+
+void TestAtspi::Heard(AtspiEvent* event, void* self)
+{
+    if (event->source)
+        static_cast<TestAtspi*>(self)->fDescriptionChanges.emplace_back(
+            static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void TestAtspi::cleanupTestCase()
+{
+    fApplication = TAccessible();
+    fDescriptionChanges.clear();
+    if (fListener) {
+        atspi_event_listener_deregister(fListener, "object:property-change:accessible-description", nullptr);
+        g_object_unref(fListener);
+    }
+    atspi_exit();
+    fBus.Stop();
+    fX.Stop();
+}
+
+void TestAtspi::cleanup()
+{
+    fApplication = TAccessible();
+    fDescriptionChanges.clear();
+    if (fProgram && fProgram->state() != QProcess::NotRunning) {
+        fProgram->kill();
+        fProgram->waitForFinished(10000);
+    }
+    fProgram.reset();
+}
+
+bool TestAtspi::Launch(QString* why)
+{
+    QProcessEnvironment environment = fBus.Environment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
+    fProgram = std::make_unique<QProcess>();
+    fProgram->setProcessEnvironment(environment);
+    fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
+    EndWithThisProcess(*fProgram);
+    fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
+    if (!fProgram->waitForStarted(10000)) {
+        *why = fProgram->errorString();
+        return false;
+    }
+    if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
+        *why = QStringLiteral("no window titled \"%1\"").arg(cCaption);
+        return false;
+    }
+    const auto geometry = fX.Geometry(fX.WindowsTitled(cCaption).front());
+    if (!geometry) {
+        *why = QStringLiteral("the window went away");
+        return false;
+    }
+    fOrigin = QPoint(geometry->Left, geometry->Top);
+    const bool drawn = WaitFor([&] {
+        for (std::size_t i = 0; i < cLEDs.size(); ++i)
+            if (ShownColour(i) != cLEDs[i].Colour)
+                return false;
+        return true;
+    });
+    if (!drawn) {
+        *why = QStringLiteral("the start board never showed");
+        return false;
+    }
+
+    const auto processId = unsigned(fProgram->processId());
+    const bool registered = WaitFor([&] {
+        for (TAccessible& application : TAccessible::Desktop().Children())
+            if (application.ProcessId() == processId) {
+                fApplication = std::move(application);
+                return true;
+            }
+        return false;
+    });
+    if (!registered) {
+        *why = QStringLiteral("the program never showed on the AT-SPI desktop");
+        return false;
+    }
+    // Every value read afresh, so that what is checked is what the program
+    // says now, not what libatspi kept from before.
+    fApplication.ReadWithoutCache();
+    if (!WaitFor([&] { return !Frame().IsNull(); })) {
+        *why = QStringLiteral("the program's application has no window");
+        return false;
+    }
+    return true;
+}
+
+TAccessible TestAtspi::Frame() const
+{
+    const std::vector<TAccessible> windows = fApplication.Children();
+    return windows.empty() ? TAccessible() : windows.front();
+}
+
+TAccessible TestAtspi::Board() const
+{
+    return Frame().Find(ATSPI_ROLE_IMAGE, Expected::cBoardName);
+}
+
+TAccessible TestAtspi::Button(const QString& caption) const
+{
+    return Frame().Find(ATSPI_ROLE_PUSH_BUTTON, caption);
+}
+
+bool TestAtspi::Press(const TAccessible& button) const
+{
+    const QStringList actions = button.Actions();
+    if (actions.value(0) != QLatin1String("Press")) {
+        qWarning() << "the button's actions are" << actions;
+        return false;
+    }
+    return button.DoAction(0);
+}
+
+TScreenArea TestAtspi::Screen() const
+{
+    return fX.Grab(fOrigin.x() + Expected::cBoardOrigin.x(), fOrigin.y() + Expected::cBoardOrigin.y(),
+                   Expected::cBoardSize, Expected::cBoardSize);
+}
+
+TScreenArea TestAtspi::SettledScreen() const
+{
+    TScreenArea settled = Screen();
+    QElapsedTimer still;
+    still.start();
+    QElapsedTimer total;
+    total.start();
+    while (still.elapsed() < 400 && total.elapsed() < 30000) {
+        QTest::qWait(50);
+        TScreenArea now = Screen();
+        if (!(now == settled)) {
+            settled = std::move(now);
+            still.restart();
+        }
+    }
+    return settled;
+}
+
+QRect TestAtspi::LEDSquare(std::size_t led) const
+{
+    return QRect(fOrigin + Expected::cBoardOrigin + cLEDs[led].Corner, QSize(Expected::cLEDSize, Expected::cLEDSize));
+}
+
+std::optional<std::uint32_t> TestAtspi::ShownColour(std::size_t led) const
+{
+    const QRect square = LEDSquare(led);
+    return OneColour(fX.Grab(square.x(), square.y(), square.width(), square.height()));
+}
+
+bool TestAtspi::RecolourSomeOfTheRing() const
+{
+    const TAccessible button = Button(Expected::cStartCaption);
+    const TScreenArea start = Screen();
+    if (!Press(button) || !WaitFor([&] { return !(Screen() == start); }) || !Press(button))
+        return false;
+    return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
+}
+
+void TestAtspi::windowIsAFrameNamedByItsCaption()
+{
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    QCOMPARE(fApplication.Role(), int(ATSPI_ROLE_APPLICATION));
+    const std::vector<TAccessible> windows = fApplication.Children();
+    QCOMPARE(windows.size(), std::size_t(1));
+    QVERIFY2(windows.front().Role() == ATSPI_ROLE_FRAME, qPrintable(windows.front().RoleName()));
+    QCOMPARE(windows.front().Name(), cCaption);
+}
+
+void TestAtspi::boardIsAnImageDescribedInOneSentence()
+{
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    const TAccessible board = Board();
+    QVERIFY2(!board.IsNull(), "no image named \"LED board\" in the window");
+    const QString description = board.Description().trimmed();
+    static const QRegularExpression oneSentence(QStringLiteral("^[A-Z][^.!?]*[a-z][^.!?]*[.]$"));
+    QVERIFY2(oneSentence.match(description).hasMatch(), qPrintable(description));
+    const auto extents = board.Extents();
+    QVERIFY(extents);
+    QCOMPARE(*extents, QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
+}
+
+void TestAtspi::ledsSayTheColourTheScreenShows_data()
+{
+    // The board as it starts; stopped in the middle of a revolution, when
+    // the colours last chosen are stored but not shown yet; and drawn again
+    // from its model, all stored colours shown, once Button1's box has been
+    // answered. The descriptions that must be read, or none where the
+    // colours are chosen at random.
+    QTest::addColumn<bool>("recoloured");
+    QTest::addColumn<bool>("redrawn");
+    QTest::addColumn<QStringList>("descriptions");
+    const QString black = QStringLiteral("#000000 black");
+    QTest::newRow("at start") << false << false
+                              << QStringList{"#008000 green", black, black, black, black, black,
+                                             black, black, "#FF0000 red"};
+    QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
+    QTest::newRow("redrawn after Button1's box") << true << true << QStringList();
+}
+
+void TestAtspi::ledsSayTheColourTheScreenShows()
+{
+    QFETCH(bool, recoloured);
+    QFETCH(bool, redrawn);
+    QFETCH(QStringList, descriptions);
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    // Read once at start, as a screen reader reviews the board: what it
+    // reads later must be new, not what was said then.
+    for (const TAccessible& led : Board().Children())
+        QVERIFY(!led.Description().isEmpty());
+    if (recoloured)
+        QVERIFY(RecolourSomeOfTheRing());
+    if (redrawn) {
+        const TScreenArea before = SettledScreen();
+        QVERIFY(Press(Button(QLatin1String(Expected::cButton1.Caption))));
+        TAccessible ok;
+        QTRY_VERIFY_WITH_TIMEOUT(!(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(),
+                                 30000);
+        QVERIFY(Press(ok));
+        QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(Expected::cTitle).empty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == before), 30000);
+    }
+    SettledScreen();
+
+    const TAccessible board = Board();
+    QVERIFY(!board.IsNull());
+    const std::vector<TAccessible> leds = board.Children();
+    QCOMPARE(leds.size(), cLEDPlaces.size());
+    static const QRegularExpression spoken(QStringLiteral("^#([0-9A-F]{6}) [a-z]+( [a-z]+)*$"));
+    for (std::size_t i = 0; i < leds.size(); ++i) {
+        const QString place = cLEDPlaces[i];
+        QCOMPARE(leds[i].Name(), place);
+        const auto extents = leds[i].Extents();
+        QVERIFY2(extents, qPrintable(place));
+        QCOMPARE(*extents, LEDSquare(i));
+        const QString description = leds[i].Description();
+        const QRegularExpressionMatch match = spoken.match(description);
+        QVERIFY2(match.hasMatch(), qPrintable(place + QStringLiteral(": ") + description));
+        if (!descriptions.isEmpty())
+            QCOMPARE(description, descriptions[qsizetype(i)]);
+        // What the screen shows in all 81 pixels of the square.
+        const auto shown = ShownColour(i);
+        QVERIFY2(shown, qPrintable(place + QStringLiteral(" is not one colour on the screen")));
+        QVERIFY2(match.captured(1) == Hex(*shown).mid(1),
+                 qPrintable(place + QStringLiteral(" says %1, the screen shows %2").arg(description, Hex(*shown))));
+    }
+}
+
+void TestAtspi::changedLEDsAreAnnounced()
+{
+    // Those LEDs whose colour on the screen changed are announced, and no
+    // others: the first ticks draw black LEDs black again.
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    fDescriptionChanges.clear();
+    QVERIFY(RecolourSomeOfTheRing());
+    SettledScreen();
+    QStringList changed;
+    for (std::size_t i = 0; i < cLEDs.size(); ++i)
+        if (ShownColour(i) != cLEDs[i].Colour)
+            changed << cLEDPlaces[i];
+    changed.sort();
+    QVERIFY(changed.contains(QStringLiteral("top")));
+    const auto announced = [&] {
+        QStringList names;
+        for (const TAccessible& source : fDescriptionChanges)
+            names << source.Name();
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(announced(), changed, 30000);
+}
+
+void TestAtspi::buttonsArePushButtonsNamedByTheirCaptions()
+{
+    // Each button where the screen shows it, with Press as its action.
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    for (const Expected::TButton& expected : Expected::cButtons) {
+        const TAccessible button = Button(QLatin1String(expected.Caption));
+        QVERIFY2(!button.IsNull(), expected.Caption);
+        const auto extents = button.Extents();
+        QVERIFY2(extents, expected.Caption);
+        QCOMPARE(*extents, expected.Geometry.translated(fOrigin));
+        QCOMPARE(button.Actions().value(0), QStringLiteral("Press"));
+    }
+}
+
+void TestAtspi::pressOnStartTimerStartsTheAnimation()
+{
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    const TAccessible button = Button(Expected::cStartCaption);
+    QVERIFY(!button.IsNull());
+    const TScreenArea start = Screen();
+    QVERIFY(Press(button));
+    QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStopCaption, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
+
+    // The same button, pressed again, stops it.
+    QVERIFY(Press(button));
+    QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStartCaption, 30000);
+}
+
+void TestAtspi::pressOnQuitEndsWithStatusZero_data()
+{
+    QTest::addColumn<bool>("timerRunning");
+    QTest::newRow("Quit") << false;
+    QTest::newRow("Quit while the timer runs") << true;
+}
+
+void TestAtspi::pressOnQuitEndsWithStatusZero()
+{
+    QFETCH(bool, timerRunning);
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    if (timerRunning) {
+        const TScreenArea start = Screen();
+        QVERIFY(Press(Button(Expected::cStartCaption)));
+        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
+    }
+    QVERIFY(Press(Button(QLatin1String(Expected::cQuit.Caption))));
+    QVERIFY2(fProgram->waitForFinished(30000), "the program did not end");
+    QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(fProgram->exitCode(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestAtspi)
+#include "tst_atspi.moc"

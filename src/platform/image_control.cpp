@@ -19,6 +19,12 @@ TImage::TImage(QWidget* parent)
     // repainted.
     fRepaintChanged.setSingleShot(true);
     connect(&fRepaintChanged, &QTimer::timeout, this, &TImage::RepaintChanged);
+    QAccessible::installActivationObserver(this);
+}
+
+TImage::~TImage()
+{
+    QAccessible::removeActivationObserver(this);
 }
 
 TCanvas& TImage::Canvas()
@@ -37,9 +43,7 @@ TCanvas& TImage::Canvas()
 void TImage::SetParts(std::vector<TImagePart> parts)
 {
     fParts = std::move(parts);
-    fShown.resize(fParts.size());
-    std::transform(fParts.begin(), fParts.end(), fShown.begin(),
-                   [this](const TImagePart& part) { return ShownColor(part); });
+    NoteShownColors();
 }
 
 QRgb TImage::ShownColor(const TImagePart& part) const
@@ -55,7 +59,7 @@ void TImage::RepaintChanged()
         return;
     const QRect area(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
     if (QAccessible::isActive())
-        NotifyPartsChanged(area);
+        NotePartsChanged(area);
     // On a screen whose pixel ratio is not whole (1.25, say), a picture
     // pixel covers a screen pixel and a part of the next, and the scaled
     // copy of a part of the picture need not meet the copy of the whole at
@@ -69,8 +73,8 @@ void TImage::RepaintChanged()
 
 // A screen reader keeps what it has read of a part; it learns of the part's
 // new colour from the description's change. Nothing is sent that it would
-// speak unasked.
-void TImage::NotifyPartsChanged(const QRect& changed)
+// speak unasked, and nothing at all while none listens.
+void TImage::NotePartsChanged(const QRect& changed)
 {
     for (std::size_t i = 0; i < fParts.size(); ++i) {
         if (!fParts[i].Area.intersects(changed))
@@ -83,6 +87,21 @@ void TImage::NotifyPartsChanged(const QRect& changed)
         event.setChild(int(i));
         QAccessible::updateAccessibility(&event);
     }
+}
+
+// While none listened, the parts were not followed: what they show now is
+// where a screen reader that has just started begins.
+void TImage::accessibilityActiveChanged(bool active)
+{
+    if (active)
+        NoteShownColors();
+}
+
+void TImage::NoteShownColors()
+{
+    fShown.resize(fParts.size());
+    std::transform(fParts.begin(), fParts.end(), fShown.begin(),
+                   [this](const TImagePart& part) { return ShownColor(part); });
 }
 
 void TImage::paintEvent(QPaintEvent* event)

@@ -3,6 +3,7 @@
 
 #include "canvas.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -23,11 +24,14 @@ struct TImagePart {
 // canvas. What was drawn is repainted once the drawing code is back in the
 // event loop, and the control repaints from the picture whenever the window
 // system asks, so covering or minimising the window loses nothing.
-class TImage : public QWidget {
+class TImage : public QWidget, private QAccessible::ActivationObserver {
     Q_OBJECT
 
 public:
     explicit TImage(QWidget* parent = nullptr);
+    ~TImage() override;
+    TImage(const TImage&) = delete;
+    TImage& operator=(const TImage&) = delete;
 
     // The picture's canvas. The first call, while the control has no
     // picture yet, creates a bitmap of the control's current size.
@@ -49,12 +53,14 @@ protected:
 
 private:
     void RepaintChanged();
-    void NotifyPartsChanged(const QRect& changed);
+    void NotePartsChanged(const QRect& changed);
+    void NoteShownColors();
+    void accessibilityActiveChanged(bool active) override;
 
     QImage fPicture;
     std::optional<TCanvas> fCanvas;
     QTimer fRepaintChanged;
     std::vector<TImagePart> fParts;
-    // What each part was last known to show.
+    // What each part was last known to show, while a screen reader listens.
     std::vector<QRgb> fShown;
 };

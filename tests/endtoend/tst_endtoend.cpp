@@ -448,8 +448,11 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     sinceClick.start();
 
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
-    // the colour the first chose. Ticks come no faster than every 100 ms,
-    // so nothing can show before 700 ms; a loaded machine only adds to that.
+    // the colour the first chose, 700 ms after the click; a loaded machine
+    // only adds to that. Windows' timers keep to their own granularity of
+    // about 15.6 ms, so under Wine a tick may come some milliseconds early;
+    // the bound leaves room for that and still tells the eighth tick from
+    // the first few.
     std::set<int> firstChanged;
     while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
         firstChanged = ChangedRingLEDs(start, Board());
@@ -458,7 +461,7 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     }
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
-    QVERIFY2(firstChangeAfter >= 650, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
+    QVERIFY2(firstChangeAfter >= 500, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
     QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
 
     // After some revolutions every ring LED has a colour of its own.

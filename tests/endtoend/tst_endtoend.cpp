@@ -449,10 +449,9 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
 
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
     // the colour the first chose, 700 ms after the click; a loaded machine
-    // only adds to that. Windows' timers keep to their own granularity of
-    // about 15.6 ms, so under Wine a tick may come some milliseconds early;
-    // the bound leaves room for that and still tells the eighth tick from
-    // the first few.
+    // only adds to that. Under Wine ticks have come early, the first change
+    // once after 607 ms; the bound leaves room for that and still tells the
+    // eighth tick from the first few.
     std::set<int> firstChanged;
     while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
         firstChanged = ChangedRingLEDs(start, Board());

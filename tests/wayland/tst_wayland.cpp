@@ -156,8 +156,6 @@ void TestWayland::initTestCase()
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fWayland.Start(fX, &error), qPrintable(error));
-    // The X server hands keys to the window under the pointer: weston's.
-    fX.MovePointer(fWayland.Width() - 5, fWayland.Height() - 5);
 }
 
 void TestWayland::cleanup()
@@ -187,13 +185,18 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
 {
     fScreen = &x;
     fOutput = QSize(wayland.Width(), wayland.Height());
+    // weston draws the pointer into what the screen shows: it waits in a
+    // corner, off the board. There it is over weston's window too, where
+    // the X server sends the keys.
+    x.MovePointer(fOutput.width() - 2, fOutput.height() - 2);
     fProgram = std::make_unique<QProcess>();
     // As a Wayland session starts a program: no X display, and the
     // platform left to Qt.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET", "WAYLAND_DEBUG", "QT_SCALE_FACTOR",
-                             "QT_SCREEN_SCALE_FACTORS", "XDG_SESSION_TYPE"})
+                             "QT_SCREEN_SCALE_FACTORS"})
         environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), wayland.RuntimeDir());
     int handedOver = -1;
     if (how == TStart::HandedOver) {
@@ -202,7 +205,6 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
             *why = QStringLiteral("cannot connect to ") + wayland.SocketPath();
             return false;
         }
-        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
         environment.insert(QStringLiteral("WAYLAND_SOCKET"), QString::number(handedOver));
     } else {
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland.SocketName());

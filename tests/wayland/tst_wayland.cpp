@@ -24,8 +24,6 @@
 namespace {
 
 using Expected::cCaption;
-using Expected::cGreen;
-using Expected::cRed;
 using Expected::cTitle;
 using Expected::cWhite;
 
@@ -135,8 +133,8 @@ private:
     // Where the close button of Qt's decoration of the main window is on
     // the screen: the dark cross at the right end of its title bar.
     std::optional<QPoint> CloseButton() const;
-    // The main window's top-level, from the protocol log; null if none.
-    const TToplevel* MainToplevel();
+    // The main window's top-level, from the protocol log; none if none.
+    std::optional<TToplevel> MainToplevel();
 
     TXSession fX;
     TWaylandSession fWayland;
@@ -308,13 +306,13 @@ std::optional<QPoint> TestWayland::CloseButton() const
     return strip.topLeft() + cross.center();
 }
 
-const TToplevel* TestWayland::MainToplevel()
+std::optional<TToplevel> TestWayland::MainToplevel()
 {
     fLog->Update();
     for (const TToplevel& toplevel : fLog->Toplevels())
         if (!toplevel.Destroyed && toplevel.Title == cCaption)
-            return &toplevel;
-    return nullptr;
+            return toplevel;
+    return std::nullopt;
 }
 
 void TestWayland::windowAndBoardAtStart()
@@ -323,7 +321,7 @@ void TestWayland::windowAndBoardAtStart()
     QVERIFY2(Launch(&why, TStart::Logged), qPrintable(why));
     // The caption and the desktop entry that the window belongs to go to
     // the compositor as the top-level's title and app id.
-    const TToplevel* main = MainToplevel();
+    const std::optional<TToplevel> main = MainToplevel();
     QVERIFY2(main, "no top-level window titled with the caption");
     QCOMPARE(main->AppId, QStringLiteral("ktw305"));
     QCOMPARE(main->Parent, 0);
@@ -411,7 +409,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     };
     QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(1), 20000);
     // The box is a top-level of its own, transient for the main window.
-    const TToplevel* main = MainToplevel();
+    const std::optional<TToplevel> main = MainToplevel();
     QVERIFY(main);
     QCOMPARE(boxes().front().Parent, main->Id);
 
@@ -462,7 +460,7 @@ void TestWayland::keyboardAlone()
         return fLog->Open(cTitle);
     };
     const auto mainHasKeyboard = [&] {
-        const TToplevel* main = MainToplevel();
+        const std::optional<TToplevel> main = MainToplevel();
         return main && fLog->HasKeyboard(*main);
     };
     const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::KeypadEnter, TKey::KeypadEnter},

@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "wayland_threads.h"
 
 #include <QIcon>
 
@@ -47,7 +48,13 @@ int TApplication::Run()
 {
     if (fMainForm)
         fMainForm->show();
-    return exec();
+    const int status = exec();
+    // On Wayland, Qt's reader threads are given the time to take up what
+    // the event loop's last turn handed them before the application's end
+    // stops them; see wayland_threads.cpp.
+    if (platformName().startsWith(QLatin1String("wayland")))
+        AwaitWaylandReaders();
+    return status;
 }
 
 void TApplication::Terminate()

@@ -36,4 +36,5 @@ depends=$(dpkg-deb -f "$package" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Qt Widgets: $depends"
 grep -q 'libc6' <<<"$depends" || fail "the package does not depend on the C library: $depends"
 grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on Qt's platform plugins: $depends"
+grep -q 'qt6-wayland' <<<"$depends" || fail "the package does not depend on Qt's Wayland plugin: $depends"
 echo "Installed tree and package as they should be: $(basename "$package"), Depends: $depends"

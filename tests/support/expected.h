@@ -76,10 +76,10 @@ constexpr std::array<TButton, 4> cButtons = {{
     {"Button2", QRect(216, 368, 75, 25), "Button2"},
     {"buByTimer", QRect(16, 368, 115, 25), "Start Timer"},
 }};
-constexpr const TButton& cButton1 = cButtons[0];
-constexpr const TButton& cQuit = cButtons[1];
-constexpr const TButton& cButton2 = cButtons[2];
-constexpr const TButton& cStartStop = cButtons[3];
+inline constexpr const TButton& cButton1 = cButtons[0];
+inline constexpr const TButton& cQuit = cButtons[1];
+inline constexpr const TButton& cButton2 = cButtons[2];
+inline constexpr const TButton& cStartStop = cButtons[3];
 inline const QString cStartCaption = QStringLiteral("Start Timer");
 inline const QString cStopCaption = QStringLiteral("Stop Timer");
 

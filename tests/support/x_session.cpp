@@ -341,7 +341,7 @@ namespace {
 
 KeyCode CodeOf(Display* display, TXSession::TKey key)
 {
-    const KeySym symbols[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_space};
+    const KeySym symbols[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_space, XK_Tab};
     return XKeysymToKeycode(display, symbols[int(key)]);
 }
 

@@ -78,7 +78,7 @@ public:
 
     void Click(int x, int y) const;
     void MovePointer(int x, int y) const;
-    enum class TKey { Return, KeypadEnter, Escape, Space };
+    enum class TKey { Return, KeypadEnter, Escape, Space, Tab };
     // Presses the key and lets it go at once; or one of the two.
     void Press(TKey key) const;
     void Hold(TKey key) const;

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The board as the screen shows it, judged against the facts of
+// expected.h: a grab of the board, a pixel of the board to a pixel of the
+// grab, or `scale` x `scale` pixels of it where the screen is scaled.
+
+#include "expected.h"
+#include "x_session.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+#include <set>
+
+namespace Board {
+
+// The start board's colour at (x, y): white, or the last LED drawn there.
+std::uint32_t StartColour(int x, int y);
+// Whether (x, y) lies in a ring LED's square, and which (0, 2, ... 14); -1 if not.
+int RingLEDAt(int x, int y);
+QString Hex(std::uint32_t colour);
+
+// The first pixel of the board that is not the start board, or not a
+// `scale` x `scale` block of one colour; empty if none.
+QString DifferenceFromStart(const TScreenArea& board, int scale = 1);
+// Every ring square one colour with no component at 255, and everything
+// else of the board as at start; empty if so.
+QString RingProblem(const TScreenArea& board);
+// The ring LEDs (0, 2, ... 14) that differ between two grabs of the board.
+std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& after);
+// Where the board's top-left corner is in a grab of the screen, found by
+// the green square of the top LED, `scale` times its size; none if the
+// grab shows no such square.
+std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale = 1);
+// What shows an icon in a message box, whose client area is given; empty
+// if none does. An icon stands in colour at the box's left, beside the
+// text; without one, the left part holds nothing but the grey background
+// and the start of the text, in black or grey.
+QString IconIn(const TScreenArea& box);
+
+} // namespace Board

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+#include "wayland_session.h"
+
+#include "x_session.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+TWaylandSession::~TWaylandSession()
+{
+    Stop();
+}
+
+bool TWaylandSession::Start(const TXSession& x, QString* error, int scale)
+{
+    if (!fRuntimeDir.isValid()) {
+        *error = QStringLiteral("no runtime folder: ") + fRuntimeDir.errorString();
+        return false;
+    }
+    // libwayland insists that only its owner may enter the runtime folder.
+    QFile::setPermissions(RuntimeDir(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fScale = scale;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), x.DisplayName());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir());
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_SOCKET"));
+    fCompositor.setProcessEnvironment(environment);
+    fCompositor.setStandardOutputFile(QProcess::nullDevice());
+    fCompositor.setStandardErrorFile(RuntimeDir() + QStringLiteral("/weston.log"));
+    EndWithThisProcess(fCompositor);
+    // No configuration of the machine's, no screen blanking while a test
+    // waits, and the CPU renderer, which needs no GPU.
+    fCompositor.start(QStringLiteral("weston"),
+                      {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
+                       QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+                       QStringLiteral("--socket=") + SocketName(), QStringLiteral("--width=%1").arg(cWidth),
+                       QStringLiteral("--height=%1").arg(cHeight), QStringLiteral("--scale=%1").arg(scale)});
+    if (!fCompositor.waitForStarted(10000)) {
+        *error = QStringLiteral("weston did not start: ") + fCompositor.errorString();
+        return false;
+    }
+    // It takes clients once its socket answers, and its desktop shell has
+    // started once the background is drawn over the black of a new output.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000 && fCompositor.state() == QProcess::Running) {
+        const int connection = Connect();
+        if (connection >= 0) {
+            close(connection);
+            if (x.Grab(Width() / 2, Height() / 2, 1, 1).At(0, 0) != 0)
+                return true;
+        }
+        QThread::msleep(50);
+    }
+    QFile log(RuntimeDir() + QStringLiteral("/weston.log"));
+    log.open(QIODevice::ReadOnly);
+    *error = QStringLiteral("weston did not show its desktop: ") + QString::fromLocal8Bit(log.readAll().right(2000));
+    return false;
+}
+
+void TWaylandSession::Stop()
+{
+    if (fCompositor.state() != QProcess::NotRunning) {
+        fCompositor.terminate();
+        if (!fCompositor.waitForFinished(10000)) {
+            fCompositor.kill();
+            fCompositor.waitForFinished(10000);
+        }
+    }
+}
+
+int TWaylandSession::Connect() const
+{
+    // Without SOCK_CLOEXEC: a child started now inherits it.
+    const int connection = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (connection < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(SocketPath());
+    if (std::size_t(path.size()) >= sizeof address.sun_path) {
+        close(connection);
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    if (::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}

@@ -1,0 +1,586 @@
+// SPDX-License-Identifier: MIT
+// KTW305 from outside on a Wayland desktop: the built program as a client
+// of weston, which the test starts on an X server of its own. Input goes in
+// through that X server and reaches the program through weston; what the
+// program shows is read from the X server's screen, wherever weston put the
+// window, and what it asked of weston from its protocol log.
+
+#include "board_on_screen.h"
+#include "expected.h"
+#include "protocol_log.h"
+#include "wayland_session.h"
+#include "x_session.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <unistd.h>
+
+namespace {
+
+using Expected::cCaption;
+using Expected::cTitle;
+using Expected::cWhite;
+
+constexpr QPoint cStartStop = Expected::cStartStop.Geometry.center();
+constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
+constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
+constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
+
+// Waits, handling events, until `condition` holds; false if it never did.
+template <class TCondition>
+bool WaitFor(TCondition condition, int milliseconds = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Waits until an area of the screen has stood still for `still` milliseconds.
+TScreenArea Settled(const TXSession& x, const QRect& area, int still = 400)
+{
+    TScreenArea settled = x.Grab(area.left(), area.top(), area.width(), area.height());
+    QElapsedTimer stable;
+    stable.start();
+    QElapsedTimer total;
+    total.start();
+    while (stable.elapsed() < still && total.elapsed() < 20000) {
+        QTest::qWait(50);
+        TScreenArea now = x.Grab(area.left(), area.top(), area.width(), area.height());
+        if (!(now == settled)) {
+            settled = std::move(now);
+            stable.restart();
+        }
+    }
+    return settled;
+}
+
+// The bounding box, on the screen, of what differs between a grab of the
+// whole output and a later grab of `area`.
+QRect ChangedWithin(const TScreenArea& screen, const TScreenArea& later, const QRect& area)
+{
+    QRect changed;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x)
+            if (later.At(x, y) != screen.At(area.left() + x, area.top() + y))
+                changed |= QRect(area.left() + x, area.top() + y, 1, 1);
+    return changed;
+}
+
+// Whether two grabs of the board agree everywhere outside `hidden` (board
+// coordinates), and agree somewhere at all.
+bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
+{
+    int compared = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            if (!hidden.contains(x, y)) {
+                if (a.At(x, y) != b.At(x, y))
+                    return false;
+                ++compared;
+            }
+    return compared > 0;
+}
+
+} // namespace
+
+class TestWayland : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void windowAndBoardAtStart();
+    void onlyOnX_data();
+    void onlyOnX();
+    void animationShowsAColourEightTicksAfterChoosingIt();
+    void placeholderIsModalTransientAndRedraws_data();
+    void placeholderIsModalTransientAndRedraws();
+    void keyboardAlone();
+    void endsWithStatusZeroAndSaysNothing_data();
+    void endsWithStatusZeroAndSaysNothing();
+    void sharpAtScaleTwo();
+    void takesTheConnectionHandedOver();
+
+private:
+    // How the program is started: as a session starts it, with its
+    // protocol log, or on a connection handed over in WAYLAND_SOCKET.
+    enum class TStart { Plain, Logged, HandedOver };
+    // Starts the program as a client of `wayland` and waits until the
+    // start board shows on the screen; the board is then at fBoard.
+    bool Launch(QString* why, TStart how = TStart::Plain);
+    bool Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland);
+    // A point of the window's client area, given unscaled, on the screen.
+    QPoint OnScreen(QPoint inWindow) const;
+    TScreenArea Board() const;
+    TScreenArea SettledBoard(int still = 400) const;
+    void ClickOn(QPoint inWindow) const;
+    bool RecolourTheRing() const;
+    // Whether the button, given by its centre, shows the keyboard focus: a
+    // frame in the highlight's blue.
+    bool FocusShows(QPoint button) const;
+    // Where the close button of Qt's decoration of the main window is on
+    // the screen: the dark cross at the right end of its title bar.
+    std::optional<QPoint> CloseButton() const;
+    // The main window's top-level, from the protocol log; none if none.
+    std::optional<TToplevel> MainToplevel();
+
+    TXSession fX;
+    TWaylandSession fWayland;
+    std::unique_ptr<QProcess> fProgram;
+    std::unique_ptr<TProtocolLog> fLog;
+    // A desktop of a case's own, where it needs one.
+    std::unique_ptr<TXSession> fOwnX;
+    std::unique_ptr<TWaylandSession> fOwnWayland;
+    const TXSession* fScreen = &fX;
+    QSize fOutput;
+    QPoint fBoard;
+    int fScale = 1;
+};
+
+void TestWayland::initTestCase()
+{
+    QString error;
+    QVERIFY2(fX.Start(&error), qPrintable(error));
+    QVERIFY2(fWayland.Start(fX, &error), qPrintable(error));
+}
+
+void TestWayland::cleanup()
+{
+    if (fProgram && fProgram->state() != QProcess::NotRunning) {
+        fProgram->kill();
+        fProgram->waitForFinished(10000);
+    }
+    // The compositor takes the window away a moment after its client has
+    // gone; the next program's board is not to be confused with it.
+    if (fProgram)
+        WaitFor([&] { return !Board::FindBoard(fScreen->Grab(0, 0, fOutput.width(), fOutput.height()), fScale); });
+    fProgram.reset();
+    fOwnWayland.reset();
+    fOwnX.reset();
+    fLog.reset();
+    fScreen = &fX;
+    fScale = 1;
+}
+
+bool TestWayland::Launch(QString* why, TStart how)
+{
+    return Launch(why, how, fX, fWayland);
+}
+
+bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland)
+{
+    fScreen = &x;
+    fOutput = QSize(wayland.Width(), wayland.Height());
+    // weston draws the pointer into what the screen shows: it waits in a
+    // corner, off the board. There it is over weston's window too, where
+    // the X server sends the keys.
+    x.MovePointer(fOutput.width() - 2, fOutput.height() - 2);
+    fProgram = std::make_unique<QProcess>();
+    // As a Wayland session starts a program: no X display, and the
+    // platform left to Qt.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "QT_QPA_PLATFORM", "WAYLAND_SOCKET", "WAYLAND_DEBUG", "QT_SCALE_FACTOR",
+                             "QT_SCREEN_SCALE_FACTORS"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), wayland.RuntimeDir());
+    int handedOver = -1;
+    if (how == TStart::HandedOver) {
+        handedOver = wayland.Connect();
+        if (handedOver < 0) {
+            *why = QStringLiteral("cannot connect to ") + wayland.SocketPath();
+            return false;
+        }
+        environment.insert(QStringLiteral("WAYLAND_SOCKET"), QString::number(handedOver));
+    } else {
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), wayland.SocketName());
+    }
+    if (how == TStart::Logged) {
+        const QString logPath = wayland.RuntimeDir() + QStringLiteral("/protocol.log");
+        QFile::remove(logPath);
+        environment.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("1"));
+        fProgram->setStandardErrorFile(logPath);
+        fProgram->setStandardOutputFile(QProcess::nullDevice());
+        fLog = std::make_unique<TProtocolLog>(logPath);
+    }
+    fProgram->setProcessEnvironment(environment);
+    EndWithThisProcess(*fProgram);
+    fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
+    const bool started = fProgram->waitForStarted(10000);
+    if (handedOver >= 0)
+        close(handedOver); // the program has its own copy now
+    if (!started) {
+        *why = fProgram->errorString();
+        return false;
+    }
+    const auto found = [&] {
+        const auto board = Board::FindBoard(x.Grab(0, 0, wayland.Width(), wayland.Height()), fScale);
+        if (board)
+            fBoard = *board;
+        return board.has_value();
+    };
+    if (!WaitFor([&] { return found() || fProgram->state() == QProcess::NotRunning; }) || !found()) {
+        *why = QStringLiteral("the board never showed on the screen");
+        return false;
+    }
+    if (!WaitFor([&] { return Board::DifferenceFromStart(Board(), fScale).isEmpty(); })) {
+        *why = QStringLiteral("the start board never showed whole: ") + Board::DifferenceFromStart(Board(), fScale);
+        return false;
+    }
+    return true;
+}
+
+QPoint TestWayland::OnScreen(QPoint inWindow) const
+{
+    return fBoard + (inWindow - Expected::cBoardOrigin) * fScale;
+}
+
+TScreenArea TestWayland::Board() const
+{
+    const int size = Expected::cBoardSize * fScale;
+    return fScreen->Grab(fBoard.x(), fBoard.y(), size, size);
+}
+
+TScreenArea TestWayland::SettledBoard(int still) const
+{
+    const int size = Expected::cBoardSize * fScale;
+    return Settled(*fScreen, QRect(fBoard, QSize(size, size)), still);
+}
+
+void TestWayland::ClickOn(QPoint inWindow) const
+{
+    const QPoint onScreen = OnScreen(inWindow);
+    fScreen->Click(onScreen.x(), onScreen.y());
+}
+
+bool TestWayland::RecolourTheRing() const
+{
+    const TScreenArea start = Board();
+    ClickOn(cStartStop);
+    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == 8; }, 30000);
+    ClickOn(cStartStop);
+    return changed;
+}
+
+bool TestWayland::FocusShows(QPoint button) const
+{
+    for (const Expected::TButton& candidate : Expected::cButtons) {
+        if (candidate.Geometry.center() != button)
+            continue;
+        const QRect area(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale);
+        const TScreenArea pixels = fScreen->Grab(area.left(), area.top(), area.width(), area.height());
+        for (const std::uint32_t colour : pixels.Pixels)
+            if (int(colour & 0xFF) - int(colour >> 16) > 60)
+                return true;
+    }
+    return false;
+}
+
+std::optional<QPoint> TestWayland::CloseButton() const
+{
+    // The title bar is the 30 pixels above the client area; the close
+    // button is the last of its buttons, within the last 24 pixels.
+    const QPoint clientTopRight = OnScreen(QPoint(Expected::cWindowSize.width(), 0));
+    const QRect strip(clientTopRight - QPoint(24 * fScale, 30 * fScale), QSize(24 * fScale, 30 * fScale));
+    const TScreenArea pixels = fScreen->Grab(strip.left(), strip.top(), strip.width(), strip.height());
+    QRect cross;
+    for (int y = 0; y < pixels.Height; ++y)
+        for (int x = 0; x < pixels.Width; ++x)
+            if (const std::uint32_t colour = pixels.At(x, y);
+                (colour >> 16) < 0x60 && (colour >> 8 & 0xFF) < 0x60 && (colour & 0xFF) < 0x60)
+                cross |= QRect(x, y, 1, 1);
+    if (cross.isEmpty())
+        return std::nullopt;
+    return strip.topLeft() + cross.center();
+}
+
+std::optional<TToplevel> TestWayland::MainToplevel()
+{
+    fLog->Update();
+    for (const TToplevel& toplevel : fLog->Toplevels())
+        if (!toplevel.Destroyed && toplevel.Title == cCaption)
+            return toplevel;
+    return std::nullopt;
+}
+
+void TestWayland::windowAndBoardAtStart()
+{
+    QString why;
+    QVERIFY2(Launch(&why, TStart::Logged), qPrintable(why));
+    // The caption and the desktop entry that the window belongs to go to
+    // the compositor as the top-level's title and app id.
+    const std::optional<TToplevel> main = MainToplevel();
+    QVERIFY2(main, "no top-level window titled with the caption");
+    QCOMPARE(main->AppId, QStringLiteral("ktw305"));
+    QCOMPARE(main->Parent, 0);
+    const QString difference = Board::DifferenceFromStart(Board());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The area right of the board, still inside the image's laid-out
+    // width, is the window's background, not the board's white.
+    const QPoint beside = OnScreen(QPoint(340, 100));
+    QVERIFY(fX.Grab(beside.x(), beside.y(), 1, 1).At(0, 0) != cWhite);
+}
+
+void TestWayland::onlyOnX_data()
+{
+    QTest::addColumn<QString>("why");
+    // A Wayland client is not told where the compositor puts its windows,
+    // nor can it put them anywhere itself.
+    QTest::newRow("the window's position") << QStringLiteral("the compositor places the window");
+    QTest::newRow("the frame around the client area")
+        << QStringLiteral("the client draws its own decoration, and knows no frame of the compositor's");
+    QTest::newRow("the places a screen reader reads")
+        << QStringLiteral("a screen reader's places are screen positions, which a client cannot know");
+}
+
+void TestWayland::onlyOnX()
+{
+    QFETCH(QString, why);
+    QSKIP(qPrintable(QStringLiteral("Only on X: ") + why));
+}
+
+void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
+{
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    const TScreenArea start = Board();
+    QElapsedTimer sinceClick;
+    ClickOn(cStartStop);
+    sinceClick.start();
+
+    // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
+    // the colour the first chose. Ticks come no faster than every 100 ms,
+    // so nothing can show before 700 ms; a loaded machine only adds to that.
+    std::set<int> firstChanged;
+    while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
+        firstChanged = Board::ChangedRingLEDs(start, Board());
+        if (firstChanged.empty())
+            QTest::qWait(10);
+    }
+    const qint64 firstChangeAfter = sinceClick.elapsed();
+    QVERIFY2(!firstChanged.empty(), "the ring never changed");
+    QVERIFY2(firstChangeAfter >= 650, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
+    QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
+
+    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, Board()).size() == 8, 30000);
+    QString problem = Board::RingProblem(Board());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    // Stop Timer freezes the board.
+    ClickOn(cStartStop);
+    const TScreenArea stopped = SettledBoard();
+    QTest::qWait(1000);
+    QVERIFY(Board() == stopped);
+}
+
+void TestWayland::placeholderIsModalTransientAndRedraws_data()
+{
+    QTest::addColumn<QPoint>("button");
+    QTest::newRow("Button1") << cButton1;
+    QTest::newRow("Button2") << cButton2;
+}
+
+void TestWayland::placeholderIsModalTransientAndRedraws()
+{
+    QFETCH(QPoint, button);
+    QString why;
+    QVERIFY2(Launch(&why, TStart::Logged), qPrintable(why));
+    // The colours stored last are not drawn yet, and a redraw shows them.
+    QVERIFY(RecolourTheRing());
+    const TScreenArea before = SettledBoard();
+    const TScreenArea screenBefore = fX.Grab(0, 0, fWayland.Width(), fWayland.Height());
+
+    ClickOn(button);
+    const auto boxes = [&] {
+        fLog->Update();
+        return fLog->Open(cTitle);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(1), 20000);
+    // The box is a top-level of its own, transient for the main window.
+    const std::optional<TToplevel> main = MainToplevel();
+    QVERIFY(main);
+    QCOMPARE(boxes().front().Parent, main->Id);
+
+    // Where the compositor put the box: what changes on the screen, over
+    // the main window's client area above its buttons. The box's edges may
+    // match what lies under them, so this can come out a little small.
+    const QRect client(OnScreen(QPoint(0, 0)), Expected::cWindowSize * fScale);
+    const QRect watched(client.topLeft(), QSize(client.width(), Expected::cStartStop.Geometry.top()));
+    QRect box;
+    QTRY_VERIFY_WITH_TIMEOUT((box = ChangedWithin(screenBefore, Settled(fX, watched), watched)).width() > 100, 20000);
+    // No icon beside the text: the box's own title bar, which shows the
+    // window's icon in Qt's decoration, is left out.
+    const int titleBar = 30;
+    const QString icon = Board::IconIn(fX.Grab(box.left(), box.top() + titleBar, box.width(), box.height() - titleBar));
+    QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
+
+    // The main window takes no clicks while the box is open: Start Timer
+    // does not start the ring, and nothing of the board that the box leaves
+    // uncovered changes.
+    ClickOn(cStartStop);
+    QTest::qWait(1500);
+    QVERIFY(SameOutside(Board(), before, box.translated(-fBoard)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes().empty() && fLog->HasKeyboard(boxes().front()), 20000);
+    fX.Press(TXSession::TKey::Return);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes().empty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(before, Board()).empty(), 20000);
+    const TScreenArea redrawn = SettledBoard();
+    const QString problem = Board::RingProblem(redrawn);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    // The click made while the box was open was not kept for later.
+    QTest::qWait(1000);
+    QVERIFY(Board() == redrawn);
+}
+
+void TestWayland::keyboardAlone()
+{
+    // Return, Enter or Space presses the focused button, Button1 at start,
+    // and the box that opens has the keyboard and closes on the first
+    // Return, Enter or Escape; the keyboard then belongs to the window
+    // again. Each key is pressed once the window that should take it has
+    // the keyboard, as the compositor tells the program.
+    using TKey = TXSession::TKey;
+    QString why;
+    QVERIFY2(Launch(&why, TStart::Logged), qPrintable(why));
+    const auto boxes = [&] {
+        fLog->Update();
+        return fLog->Open(cTitle);
+    };
+    const auto mainHasKeyboard = [&] {
+        const std::optional<TToplevel> main = MainToplevel();
+        return main && fLog->HasKeyboard(*main);
+    };
+    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::KeypadEnter, TKey::KeypadEnter},
+                                            {TKey::Space, TKey::Escape}, {TKey::Return, TKey::Escape},
+                                            {TKey::Space, TKey::Return}};
+    for (const auto& [opening, closing] : rounds) {
+        QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
+        fX.Press(opening);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(1), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes().empty() && fLog->HasKeyboard(boxes().front()), 20000);
+        fX.Hold(closing);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes().size(), std::size_t(0), 20000);
+        fX.Release(closing);
+    }
+
+    // Tab goes Button1, Quit, Button2, Start Timer: the third starts the ring.
+    QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
+    const TScreenArea start = Board();
+    for (const QPoint next : {cQuit, cButton2, cStartStop}) {
+        fX.Press(TKey::Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(FocusShows(next), 20000);
+    }
+    fX.Press(TKey::Space);
+    QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, Board()).empty(), 30000);
+    fX.Press(TKey::Space);
+    const TScreenArea stopped = SettledBoard();
+    QTest::qWait(1000);
+    QVERIFY(Board() == stopped);
+    QVERIFY(boxes().empty());
+}
+
+void TestWayland::endsWithStatusZeroAndSaysNothing_data()
+{
+    // How the program is told to end; whether the timer runs then; and how
+    // many times in a row it is started and ended so.
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("timerRunning");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("Quit by mouse") << QStringLiteral("mouse") << false << 1;
+    QTest::newRow("Quit by mouse while the timer runs") << QStringLiteral("mouse") << true << 1;
+    // Quit from the keyboard once ended the event loop before Qt's Wayland
+    // thread had taken up its read, and the program hung at its end.
+    QTest::newRow("Quit by keyboard") << QStringLiteral("keyboard") << false << 6;
+    QTest::newRow("the decoration's close button") << QStringLiteral("decoration") << false << 1;
+    QTest::newRow("the decoration's close button while the timer runs") << QStringLiteral("decoration") << true << 1;
+}
+
+void TestWayland::endsWithStatusZeroAndSaysNothing()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, timerRunning);
+    QFETCH(int, runs);
+    for (int run = 1; run <= runs; ++run) {
+        QString why;
+        QVERIFY2(Launch(&why), qPrintable(QStringLiteral("run %1: ").arg(run) + why));
+        if (timerRunning) {
+            const TScreenArea start = Board();
+            ClickOn(cStartStop);
+            QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, Board()).empty(), 30000);
+        }
+        if (how == QLatin1String("mouse")) {
+            ClickOn(cQuit);
+        } else if (how == QLatin1String("keyboard")) {
+            // Tab from Button1 to Quit. Nothing shows when the window has
+            // the keyboard: a Tab that comes before is lost, and a person
+            // presses it again, and on round the buttons until Quit shows
+            // the focus.
+            bool onQuit = false;
+            for (int tab = 0; tab < 12 && !onQuit; ++tab) {
+                fX.Press(TXSession::TKey::Tab);
+                onQuit = WaitFor([&] { return FocusShows(cQuit); }, 5000);
+            }
+            QVERIFY2(onQuit, "Tab never brought the focus to Quit");
+            fX.Press(TXSession::TKey::Space);
+        } else {
+            // weston has no binding that closes a window: Qt draws the
+            // decoration, and its close button is clicked where it is seen.
+            // Dark once the window is active.
+            std::optional<QPoint> close;
+            QVERIFY2(WaitFor([&] { return (close = CloseButton()).has_value(); }),
+                     "no close button in the window's title bar");
+            // As a person does, the pointer comes to rest on it first.
+            fX.MovePointer(close->x(), close->y());
+            QTest::qWait(500);
+            fX.Click(close->x(), close->y());
+        }
+        QVERIFY2(fProgram->waitForFinished(20000), qPrintable(QStringLiteral("run %1: the program did not end").arg(run)));
+        QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(fProgram->exitCode(), 0);
+        const QByteArray said = fProgram->readAllStandardOutput() + fProgram->readAllStandardError();
+        QVERIFY2(said.isEmpty(), said.constData());
+        cleanup();
+    }
+}
+
+void TestWayland::sharpAtScaleTwo()
+{
+    // An output of scale 2, on a desktop of its own: the program draws at
+    // twice the pixels, each board pixel a block of 2 x 2 of its colour.
+    fOwnX = std::make_unique<TXSession>();
+    fOwnWayland = std::make_unique<TWaylandSession>();
+    QString error;
+    QVERIFY2(fOwnX->Start(&error), qPrintable(error));
+    QVERIFY2(fOwnWayland->Start(*fOwnX, &error, 2), qPrintable(error));
+    fScale = 2;
+    QString why;
+    QVERIFY2(Launch(&why, TStart::Plain, *fOwnX, *fOwnWayland), qPrintable(why));
+    const QString difference = Board::DifferenceFromStart(Board(), 2);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestWayland::takesTheConnectionHandedOver()
+{
+    // In a Wayland session whose compositor handed the program a connection
+    // of its own, with no display to look up by name.
+    QString why;
+    QVERIFY2(Launch(&why, TStart::HandedOver), qPrintable(why));
+    const QString difference = Board::DifferenceFromStart(Board());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+QTEST_GUILESS_MAIN(TestWayland)
+#include "tst_wayland.moc"

@@ -9,6 +9,7 @@
 #include "accessibility_bus.h"
 #include "accessible.h"
 #include "expected.h"
+#include "wait_for.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -50,20 +51,6 @@ std::optional<std::uint32_t> OneColour(const TScreenArea& area)
         if (pixel != area.Pixels.front())
             return std::nullopt;
     return area.Pixels.front();
-}
-
-// Waits, handling events, until `condition` holds; false if it never did.
-template <class TCondition>
-bool WaitFor(TCondition condition, int milliseconds = 30000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 // the command in KTW305_LAUNCHER (wine), in the Wine prefix that the
 // environment names.
 
+#include "board_on_screen.h"
 #include "expected.h"
+#include "wait_for.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -64,77 +66,11 @@ constexpr std::array<QPoint, 8> cRing = [] {
 }();
 constexpr QPoint cCentre = Expected::cStartBoard[1].Corner;
 
-bool InSquare(int x, int y, QPoint corner)
-{
-    return x >= corner.x() && x < corner.x() + Expected::cLEDSize && y >= corner.y()
-        && y < corner.y() + Expected::cLEDSize;
-}
-
-int RingLEDAt(int x, int y)
-{
-    for (std::size_t i = 0; i < cRing.size(); ++i)
-        if (InSquare(x, y, cRing[i]))
-            return int(i);
-    return -1;
-}
-
-// The start board's colour at (x, y): white, or the last LED drawn there.
-std::uint32_t StartColour(int x, int y)
-{
-    std::uint32_t colour = cWhite;
-    for (const Expected::TLED& led : Expected::cStartBoard)
-        if (InSquare(x, y, led.Corner))
-            colour = led.Colour;
-    return colour;
-}
-
-QString Hex(std::uint32_t colour)
-{
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
-}
-
-// The first pixel of the board that is not the start board; empty if none.
-QString DifferenceFromStart(const TScreenArea& board)
-{
-    for (int y = 0; y < cBoardSize; ++y)
-        for (int x = 0; x < cBoardSize; ++x)
-            if (board.At(x, y) != StartColour(x, y))
-                return QStringLiteral("(%1, %2) is %3, not %4")
-                    .arg(x).arg(y).arg(Hex(board.At(x, y)), Hex(StartColour(x, y)));
-    return {};
-}
-
-// Every ring square one colour with no component at 255, and everything
-// else of the board as at start; empty if so.
-QString RingProblem(const TScreenArea& board)
-{
-    for (std::size_t i = 0; i < cRing.size(); ++i) {
-        const std::uint32_t colour = board.At(cRing[i].x(), cRing[i].y());
-        if ((colour & 0xFF) == 0xFF || (colour >> 8 & 0xFF) == 0xFF || (colour >> 16) == 0xFF)
-            return QStringLiteral("ring LED %1 is %2, a component at 255").arg(2 * i).arg(Hex(colour));
-        for (int c = 0; c < 9; ++c)
-            for (int r = 0; r < 9; ++r)
-                if (board.At(cRing[i].x() + c, cRing[i].y() + r) != colour)
-                    return QStringLiteral("ring LED %1 is not one colour").arg(2 * i);
-    }
-    for (int y = 0; y < cBoardSize; ++y)
-        for (int x = 0; x < cBoardSize; ++x)
-            if (RingLEDAt(x, y) < 0 && board.At(x, y) != StartColour(x, y))
-                return QStringLiteral("(%1, %2) off the ring is %3").arg(x).arg(y).arg(Hex(board.At(x, y)));
-    return {};
-}
-
-std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& after)
-{
-    std::set<int> changed;
-    for (std::size_t i = 0; i < cRing.size(); ++i)
-        for (int c = 0; c < 9; ++c)
-            for (int r = 0; r < 9; ++r)
-                if (before.At(cRing[i].x() + c, cRing[i].y() + r)
-                    != after.At(cRing[i].x() + c, cRing[i].y() + r))
-                    changed.insert(int(2 * i));
-    return changed;
-}
+using Board::ChangedRingLEDs;
+using Board::DifferenceFromStart;
+using Board::Hex;
+using Board::IconIn;
+using Board::RingProblem;
 
 // Whether two grabs of the board agree everywhere outside `hidden` (board
 // coordinates), and agree somewhere at all.
@@ -149,37 +85,6 @@ bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden
                 ++compared;
             }
     return compared > 0;
-}
-
-// What shows an icon in a message box; empty if none does. An icon stands
-// in colour at the box's left, beside the text; without one, the left part
-// of the box holds nothing but its grey background and the start of the
-// text, in black or grey.
-QString IconIn(const TScreenArea& box)
-{
-    for (int y = 0; y < box.Height * 2 / 3; ++y) {
-        for (int x = 0; x < box.Width / 4; ++x) {
-            const std::uint32_t colour = box.At(x, y);
-            const int red = int(colour >> 16), green = int(colour >> 8 & 0xFF), blue = int(colour & 0xFF);
-            if (std::max({red, green, blue}) - std::min({red, green, blue}) > 48)
-                return QStringLiteral("%1 at (%2, %3) of the box").arg(Hex(colour)).arg(x).arg(y);
-        }
-    }
-    return {};
-}
-
-// Waits, handling events, until `condition` holds; false if it never did.
-template <class TCondition>
-bool WaitFor(TCondition condition, int milliseconds = 20000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "board_on_screen.h"
 #include "expected.h"
 #include "protocol_log.h"
+#include "wait_for.h"
 #include "wayland_session.h"
 #include "x_session.h"
 
@@ -31,20 +32,6 @@ constexpr QPoint cStartStop = Expected::cStartStop.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
-
-// Waits, handling events, until `condition` holds; false if it never did.
-template <class TCondition>
-bool WaitFor(TCondition condition, int milliseconds = 20000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
 
 // Waits until an area of the screen has stood still for `still` milliseconds.
 TScreenArea Settled(const TXSession& x, const QRect& area, int still = 400)

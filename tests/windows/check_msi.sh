@@ -13,13 +13,7 @@ build=$1
 version=$2
 publisher=$3
 endtoend=$4
-export WINEPREFIX=$work/prefix
-unset WINEPATH
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/fresh_prefix.sh"
 
 msi=$build/ktw305-$version-win64.msi
 zip=$build/ktw305-$version-win64.zip

@@ -10,13 +10,7 @@
 . "$(dirname "$0")/../support/check.sh"
 zip=$1
 endtoend=$2
-export WINEPREFIX=$work/prefix
-unset WINEPATH
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/fresh_prefix.sh"
 
 mkdir "$work/unpacked"
 unzip -q "$zip" -d "$work/unpacked"

@@ -22,18 +22,6 @@ const QString cBusPath = QStringLiteral("/org/a11y/bus");
 // The test's own connection to the session bus, to ask the launcher.
 const QString cCheckConnection = QStringLiteral("ktw305-accessibility-check");
 
-// Ends a process that the test started: politely first, as a session ends.
-void End(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished(10000);
-    }
-}
-
 } // namespace
 
 TAccessibilityBus::~TAccessibilityBus()
@@ -147,8 +135,8 @@ void TAccessibilityBus::Stop()
 {
     // The launcher ends the accessibility bus, and with it the registry
     // that the bus started.
-    End(fLauncher);
-    End(fSessionBus);
+    EndProcess(fLauncher);
+    EndProcess(fSessionBus);
 }
 
 QProcessEnvironment TAccessibilityBus::Environment() const

@@ -69,13 +69,7 @@ bool TWaylandSession::Start(const TXSession& x, QString* error, int scale)
 
 void TWaylandSession::Stop()
 {
-    if (fCompositor.state() != QProcess::NotRunning) {
-        fCompositor.terminate();
-        if (!fCompositor.waitForFinished(10000)) {
-            fCompositor.kill();
-            fCompositor.waitForFinished(10000);
-        }
-    }
+    EndProcess(fCompositor);
 }
 
 int TWaylandSession::Connect() const

@@ -60,6 +60,17 @@ void EndWithThisProcess(QProcess& process)
     process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+void EndProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+}
+
 TXSession::~TXSession()
 {
     Stop();
@@ -176,24 +187,12 @@ bool TXSession::StartWindowManager(const QString& program, QString* error)
 
 void TXSession::Stop()
 {
-    if (fWindowManager.state() != QProcess::NotRunning) {
-        fWindowManager.terminate();
-        if (!fWindowManager.waitForFinished(10000)) {
-            fWindowManager.kill();
-            fWindowManager.waitForFinished(10000);
-        }
-    }
+    EndProcess(fWindowManager);
     if (fDisplay) {
         XCloseDisplay(fDisplay);
         fDisplay = nullptr;
     }
-    if (fServer.state() != QProcess::NotRunning) {
-        fServer.terminate();
-        if (!fServer.waitForFinished(10000)) {
-            fServer.kill();
-            fServer.waitForFinished(10000);
-        }
-    }
+    EndProcess(fServer);
 }
 
 namespace {

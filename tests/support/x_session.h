@@ -31,6 +31,9 @@ struct TScreenArea {
 // Makes a process that the test starts end when the test ends, however it
 // ends, so that a test killed on a timeout leaves nothing running.
 void EndWithThisProcess(QProcess& process);
+// Ends a process that the test started, if it runs: politely first, then
+// by force.
+void EndProcess(QProcess& process);
 
 // How a session's X server may be reached: always through its socket file
 // /tmp/.X11-unix/XN, and as chosen here.

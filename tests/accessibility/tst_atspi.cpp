@@ -2,7 +2,9 @@
 // KTW305 as a screen reader meets it on Linux: the built program on an X
 // server, a session bus and an accessibility bus of the test's own, read
 // through libatspi as a screen reader reads it, and what it says checked
-// against what the screen shows.
+// against what the screen shows. On X only: the places it reads are places
+// on the screen, which a Wayland client cannot know (the Wayland stage
+// skips them for that reason).
 
 #include <atspi/atspi.h>
 

@@ -262,20 +262,7 @@ TScreenArea TestAtspi::Screen() const
 
 TScreenArea TestAtspi::SettledScreen() const
 {
-    TScreenArea settled = Screen();
-    QElapsedTimer still;
-    still.start();
-    QElapsedTimer total;
-    total.start();
-    while (still.elapsed() < 400 && total.elapsed() < 30000) {
-        QTest::qWait(50);
-        TScreenArea now = Screen();
-        if (!(now == settled)) {
-            settled = std::move(now);
-            still.restart();
-        }
-    }
-    return settled;
+    return Settled(fX, QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
 }
 
 QRect TestAtspi::LEDSquare(std::size_t led) const

@@ -131,9 +131,7 @@ private:
     // Starts the animation, waits until every ring LED has changed, and
     // stops it; false if the ring never changed all through.
     bool RecolourTheRing() const;
-    // Waits until an area of the screen, or the board, has stood still for
-    // `still` milliseconds.
-    TScreenArea Settled(const QRect& area, int still = 400) const;
+    // The board once it has stood still for `still` milliseconds.
     TScreenArea SettledBoard(int still = 400) const;
 
     TXSession fX;
@@ -290,25 +288,7 @@ bool TestEndToEnd::RecolourTheRing() const
 
 TScreenArea TestEndToEnd::SettledBoard(int still) const
 {
-    return Settled(QRect(fOrigin + QPoint(cBoardLeft, cBoardTop), QSize(cBoardSize, cBoardSize)), still);
-}
-
-TScreenArea TestEndToEnd::Settled(const QRect& area, int still) const
-{
-    TScreenArea settled = Grab(area);
-    QElapsedTimer stable;
-    stable.start();
-    QElapsedTimer total;
-    total.start();
-    while (stable.elapsed() < still && total.elapsed() < 20000) {
-        QTest::qWait(50);
-        TScreenArea now = Grab(area);
-        if (!(now == settled)) {
-            settled = std::move(now);
-            stable.restart();
-        }
-    }
-    return settled;
+    return Settled(fX, QRect(fOrigin + QPoint(cBoardLeft, cBoardTop), QSize(cBoardSize, cBoardSize)), still);
 }
 
 void TestEndToEnd::windowAndBoardAtStart()
@@ -426,7 +406,7 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     // uncovered changes.
     const auto boxArea = fX.Geometry(box);
     QVERIFY(boxArea);
-    const QString icon = IconIn(Settled(QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)));
+    const QString icon = IconIn(Settled(fX, QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
     // No window is active without a window manager; the box is centred on
     // the main window all the same.
@@ -543,7 +523,7 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     ClickOn(cStartStop);
     QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
     ClickOn(cStartStop);
-    const TScreenArea ticked = Settled(board);
+    const TScreenArea ticked = Settled(fX, board);
 
     // A window that grows is repainted whole; the strip it grows by shows
     // when that repaint has reached the screen.
@@ -553,7 +533,7 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     const QRect strip(fOrigin + QPoint(geometry->Width + 4, 100), QSize(1, 1));
     fX.Resize(fWindow, geometry->Width + 8, geometry->Height);
     QTRY_VERIFY_WITH_TIMEOUT(Grab(strip).At(0, 0) == Grab(background).At(0, 0), 20000);
-    const TScreenArea repainted = Settled(board);
+    const TScreenArea repainted = Settled(fX, board);
 
     int differing = 0;
     QString first;

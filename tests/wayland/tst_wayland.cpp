@@ -33,25 +33,6 @@ constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
 
-// Waits until an area of the screen has stood still for `still` milliseconds.
-TScreenArea Settled(const TXSession& x, const QRect& area, int still = 400)
-{
-    TScreenArea settled = x.Grab(area.left(), area.top(), area.width(), area.height());
-    QElapsedTimer stable;
-    stable.start();
-    QElapsedTimer total;
-    total.start();
-    while (stable.elapsed() < still && total.elapsed() < 20000) {
-        QTest::qWait(50);
-        TScreenArea now = x.Grab(area.left(), area.top(), area.width(), area.height());
-        if (!(now == settled)) {
-            settled = std::move(now);
-            stable.restart();
-        }
-    }
-    return settled;
-}
-
 // The bounding box, on the screen, of what differs between a grab of the
 // whole output and a later grab of `area`.
 QRect ChangedWithin(const TScreenArea& screen, const TScreenArea& later, const QRect& area)

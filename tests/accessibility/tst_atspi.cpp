@@ -14,7 +14,6 @@
 #include "wait_for.h"
 #include "x_session.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>

@@ -34,7 +34,7 @@ TFloorWindow::TFloorWindow()
         pushButton->setGeometry(button.Geometry);
         return pushButton;
     };
-    StartStop = addButton(Expected::cStartStop);
+    StartStop = addButton(Expected::cByTimer);
     addButton(Expected::cButton1);
     addButton(Expected::cButton2);
     QPushButton* quit = addButton(Expected::cQuit);

@@ -111,23 +111,23 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
 
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
     QVERIFY(board);
-    QCOMPARE(board->childCount(), int(Expected::cLEDPlaces.size()));
+    QCOMPARE(board->childCount(), int(Expected::cShownLEDs.size()));
     int storedNotShown = 0;
     for (int i = 0; i < board->childCount(); ++i) {
         QAccessibleInterface* led = board->child(i);
         QVERIFY(led && led->isValid());
         QCOMPARE(led->parent(), board);
         QCOMPARE(board->indexOfChild(led), i);
-        QCOMPARE(led->text(QAccessible::Name), Expected::cLEDPlaces[std::size_t(i)]);
-        // LED i of the ring is LED 2i of the board; the centre shows LED 15.
-        const int index = i < 8 ? 2 * i : 15;
+        const Expected::TShownLED& shownLED = Expected::cShownLEDs[std::size_t(i)];
+        QCOMPARE(led->text(QAccessible::Name), QString::fromLatin1(shownLED.Place));
+        const int index = shownLED.LED;
         const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
-        const QRect square(form->imgIm->mapToGlobal(corner), QSize(Expected::cLEDSize, Expected::cLEDSize));
+        const QRect square = Expected::LEDSquare(form->imgIm->mapToGlobal(corner));
         QCOMPARE(led->rect(), square);
         QCOMPARE(board->childAt(square.center().x(), square.center().y()), led);
 
         // The colour the screen shows, never the one the board holds.
-        const TGraphicsColor shown = ScreenColor(form->imgIm->grab().toImage(), corner.x() + 4, corner.y() + 4);
+        const TGraphicsColor shown = ScreenColor(form->imgIm->grab().toImage(), Expected::LEDMiddle(corner));
         const QString description = led->text(QAccessible::Description);
         QCOMPARE(description.section(' ', 0, 0), Hex(shown));
         QVERIFY2(!description.section(' ', 1).isEmpty(), qPrintable(description));

@@ -170,7 +170,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
     const TGraphicsColor shown
         = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : cStartBoard[std::size_t(drawn)].Color;
     const TExpectedLED& led = cStartBoard[std::size_t(drawn)];
-    QTRY_COMPARE(ScreenColor(form->imgIm->grab().toImage(), led.X + 4, led.Y + 4), shown);
+    QTRY_COMPARE(ScreenColor(form->imgIm->grab().toImage(), Expected::LEDMiddle(QPoint(led.X, led.Y))), shown);
     const QString difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 

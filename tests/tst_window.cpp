@@ -24,7 +24,7 @@ void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
 
 TGraphicsColor ColourOnScreen(TKTW305f1& form, int x, int y)
 {
-    return ScreenColor(form.imgIm->grab().toImage(), x, y);
+    return ScreenColor(form.imgIm->grab().toImage(), QPoint(x, y));
 }
 
 } // namespace

@@ -24,19 +24,19 @@
 namespace {
 
 using Expected::cCaption;
-using Expected::cLEDPlaces;
 
-// The LEDs that can be seen, in the order of the board's children and of
-// their places: the ring's clockwise from the top (LEDs 0, 2, ... 14), then
-// the centre's, where LED 15 is drawn last. Their squares, and their
-// colours at start.
-constexpr std::array<Expected::TLED, 9> cLEDs = [] {
-    std::array<Expected::TLED, 9> leds{};
-    for (std::size_t i = 0; i < 8; ++i)
-        leds[i] = Expected::cStartBoard[2 * i];
-    leds[8] = Expected::cStartBoard[15];
-    return leds;
-}();
+using Expected::cShownLEDs;
+
+// The LEDs that can be seen, in the order of the board's children: the
+// start board's LED that the i-th is, and its place.
+const Expected::TLED& StartLED(std::size_t i)
+{
+    return Expected::cStartBoard[std::size_t(cShownLEDs[i].LED)];
+}
+QString Place(std::size_t i)
+{
+    return QString::fromLatin1(cShownLEDs[i].Place);
+}
 
 QString Hex(std::uint32_t colour)
 {
@@ -194,8 +194,8 @@ bool TestAtspi::Launch(QString* why)
     }
     fOrigin = QPoint(geometry->Left, geometry->Top);
     const bool drawn = WaitFor([&] {
-        for (std::size_t i = 0; i < cLEDs.size(); ++i)
-            if (ShownColour(i) != cLEDs[i].Colour)
+        for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
+            if (ShownColour(i) != StartLED(i).Colour)
                 return false;
         return true;
     });
@@ -266,7 +266,7 @@ TScreenArea TestAtspi::SettledScreen() const
 
 QRect TestAtspi::LEDSquare(std::size_t led) const
 {
-    return QRect(fOrigin + Expected::cBoardOrigin + cLEDs[led].Corner, QSize(Expected::cLEDSize, Expected::cLEDSize));
+    return Expected::LEDSquare(fOrigin + Expected::cBoardOrigin + StartLED(led).Corner);
 }
 
 std::optional<std::uint32_t> TestAtspi::ShownColour(std::size_t led) const
@@ -355,10 +355,10 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
     const TAccessible board = Board();
     QVERIFY(!board.IsNull());
     const std::vector<TAccessible> leds = board.Children();
-    QCOMPARE(leds.size(), cLEDPlaces.size());
+    QCOMPARE(leds.size(), cShownLEDs.size());
     static const QRegularExpression spoken(QStringLiteral("^#([0-9A-F]{6}) [a-z]+( [a-z]+)*$"));
     for (std::size_t i = 0; i < leds.size(); ++i) {
-        const QString place = cLEDPlaces[i];
+        const QString place = Place(i);
         QCOMPARE(leds[i].Name(), place);
         const auto extents = leds[i].Extents();
         QVERIFY2(extents, qPrintable(place));
@@ -386,9 +386,9 @@ void TestAtspi::changedLEDsAreAnnounced()
     QVERIFY(RecolourSomeOfTheRing());
     SettledScreen();
     QStringList changed;
-    for (std::size_t i = 0; i < cLEDs.size(); ++i)
-        if (ShownColour(i) != cLEDs[i].Colour)
-            changed << cLEDPlaces[i];
+    for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
+        if (ShownColour(i) != StartLED(i).Colour)
+            changed << Place(i);
     changed.sort();
     QVERIFY(changed.contains(QStringLiteral("top")));
     const auto announced = [&] {

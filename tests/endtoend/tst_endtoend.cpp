@@ -51,7 +51,7 @@ using Expected::cWhite;
 constexpr int cBoardLeft = Expected::cBoardOrigin.x();
 constexpr int cBoardTop = Expected::cBoardOrigin.y();
 constexpr int cBoardSize = Expected::cBoardSize;
-constexpr QPoint cStartStop = Expected::cStartStop.Geometry.center();
+constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
@@ -280,9 +280,9 @@ void TestEndToEnd::ClickOn(QPoint inWindow) const
 bool TestEndToEnd::RecolourTheRing() const
 {
     const TScreenArea start = Board();
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     const bool changed = WaitFor([&] { return ChangedRingLEDs(start, Board()).size() == cRing.size(); }, 30000);
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     return changed;
 }
 
@@ -329,7 +329,7 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(Launch(&why), qPrintable(why));
     const TScreenArea start = Board();
     QElapsedTimer sinceClick;
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     sinceClick.start();
 
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
@@ -354,7 +354,7 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // Stop Timer freezes the board.
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     const TScreenArea stopped = SettledBoard();
     QTest::qWait(1000);
     QVERIFY(Board() == stopped);
@@ -371,7 +371,7 @@ void TestEndToEnd::eachRunChoosesColoursOfItsOwn()
         QString why;
         QVERIFY2(Launch(&why), qPrintable(why));
         const QRect top(fOrigin + QPoint(cBoardLeft, cBoardTop) + cRing[0] + QPoint(4, 4), QSize(1, 1));
-        ClickOn(cStartStop);
+        ClickOn(cByTimer);
         QTRY_VERIFY_WITH_TIMEOUT(Grab(top).At(0, 0) != cGreen, 30000);
         colour = Grab(top).At(0, 0);
         cleanup();
@@ -421,7 +421,7 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     QVERIFY(boxFrame);
     const QRect hidden = QRect(boxFrame->Left, boxFrame->Top, boxFrame->Width, boxFrame->Height)
                              .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     QTest::qWait(1500);
     QVERIFY(SameOutside(Board(), before, hidden));
 
@@ -520,9 +520,9 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
                 return false;
         return true;
     };
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     const TScreenArea ticked = Settled(fX, board);
 
     // A window that grows is repainted whole; the strip it grows by shows
@@ -565,7 +565,7 @@ void TestEndToEnd::endsWithStatusZero()
     QVERIFY2(Launch(&why), qPrintable(why));
     if (timerRunning) {
         const TScreenArea start = Board();
-        ClickOn(cStartStop);
+        ClickOn(cByTimer);
         QTRY_VERIFY_WITH_TIMEOUT(!ChangedRingLEDs(start, Board()).empty(), 30000);
     }
     // The frame's close button: the window manager sends WM_DELETE_WINDOW.

@@ -25,8 +25,17 @@ constexpr std::uint32_t cGreen = 0x008000;
 constexpr int cBoardSize = 320;
 constexpr QPoint cBoardOrigin(16, 16);
 
-// Every LED is a square of 9 x 9 pixels, placed by its top-left corner.
+// Every LED is a square of cLEDSize x cLEDSize pixels, placed by its
+// top-left corner. Its square and its middle pixel follow from the corner.
 constexpr int cLEDSize = 9;
+constexpr QRect LEDSquare(QPoint corner)
+{
+    return QRect(corner, QSize(cLEDSize, cLEDSize));
+}
+constexpr QPoint LEDMiddle(QPoint corner)
+{
+    return corner + QPoint(cLEDSize / 2, cLEDSize / 2);
+}
 
 struct TLED {
     QPoint Corner;
@@ -47,13 +56,27 @@ constexpr std::array<TLED, 16> cStartBoard = {{
     {{60, 50}, cBlack}, {{150, 150}, cRed},
 }};
 
-// What a screen reader reads: the board's name, and the places of the LEDs
-// that can be seen, the ring's clockwise from the top (LEDs 0, 2, ... 14),
-// then the centre's.
+// What a screen reader reads: the board's name, and the LEDs that can be
+// seen, by their places: the ring's clockwise from the top, then the
+// centre's, where LED 15 is drawn last.
 inline const QString cBoardName = QStringLiteral("LED board");
-inline const std::array<QString, 9> cLEDPlaces = {"top",         "upper right", "right",
-                                                  "lower right", "bottom",      "lower left",
-                                                  "left",        "upper left",  "centre"};
+
+struct TShownLED {
+    const char* Place;
+    int LED; // in cStartBoard
+};
+
+constexpr std::array<TShownLED, 9> cShownLEDs = {{
+    {"top", 0},
+    {"upper right", 2},
+    {"right", 4},
+    {"lower right", 6},
+    {"bottom", 8},
+    {"lower left", 10},
+    {"left", 12},
+    {"upper left", 14},
+    {"centre", 15},
+}};
 
 // The window: where it opens, its size, its caption, and the title of the
 // application, which message boxes bear.
@@ -69,7 +92,8 @@ struct TButton {
 };
 
 // The buttons in the order the layout creates them, which is their tab
-// order too; on screen they read buByTimer, Button1, Button2, buQuit.
+// order too; on screen they read buByTimer, Button1, Button2, buQuit. A
+// button's caption is the one it starts with.
 constexpr std::array<TButton, 4> cButtons = {{
     {"Button1", QRect(136, 368, 75, 25), "Button1"},
     {"buQuit", QRect(296, 368, 75, 25), "Quit"},
@@ -79,8 +103,9 @@ constexpr std::array<TButton, 4> cButtons = {{
 inline constexpr const TButton& cButton1 = cButtons[0];
 inline constexpr const TButton& cQuit = cButtons[1];
 inline constexpr const TButton& cButton2 = cButtons[2];
-inline constexpr const TButton& cStartStop = cButtons[3];
-inline const QString cStartCaption = QStringLiteral("Start Timer");
+inline constexpr const TButton& cByTimer = cButtons[3];
+// buByTimer's captions: what its next click does.
+inline const QString cStartCaption = QString::fromLatin1(cByTimer.Caption);
 inline const QString cStopCaption = QStringLiteral("Stop Timer");
 
 // The messages.

@@ -149,9 +149,9 @@ inline TGraphicsColor BoardColour(std::uint32_t rgb)
 }
 
 // The colour a pixel of a widget has on screen, as a board colour.
-inline TGraphicsColor ScreenColor(const QImage& screen, int x, int y)
+inline TGraphicsColor ScreenColor(const QImage& screen, QPoint at)
 {
-    const QRgb rgb = screen.pixel(x, y);
+    const QRgb rgb = screen.pixel(at);
     return RGBToColor(std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb)));
 }
 
@@ -204,6 +204,6 @@ inline QString DrawingAreaDifference(TKTW305f1& form, const TExpectedBoard& expe
 inline QString ScreenDifference(TKTW305f1& form, const TExpectedBoard& expected)
 {
     const QImage screen = form.imgIm->grab().toImage();
-    return FirstDifference(expected, [&](int x, int y) { return ScreenColor(screen, x, y); },
+    return FirstDifference(expected, [&](int x, int y) { return ScreenColor(screen, QPoint(x, y)); },
                            QStringLiteral("screen pixel"));
 }

@@ -28,7 +28,7 @@ using Expected::cCaption;
 using Expected::cTitle;
 using Expected::cWhite;
 
-constexpr QPoint cStartStop = Expected::cStartStop.Geometry.center();
+constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
@@ -236,9 +236,9 @@ void TestWayland::ClickOn(QPoint inWindow) const
 bool TestWayland::RecolourTheRing() const
 {
     const TScreenArea start = Board();
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == 8; }, 30000);
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     return changed;
 }
 
@@ -325,7 +325,7 @@ void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(Launch(&why), qPrintable(why));
     const TScreenArea start = Board();
     QElapsedTimer sinceClick;
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     sinceClick.start();
 
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
@@ -347,7 +347,7 @@ void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
     // Stop Timer freezes the board.
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     const TScreenArea stopped = SettledBoard();
     QTest::qWait(1000);
     QVERIFY(Board() == stopped);
@@ -385,7 +385,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // the main window's client area above its buttons. The box's edges may
     // match what lies under them, so this can come out a little small.
     const QRect client(OnScreen(QPoint(0, 0)), Expected::cWindowSize * fScale);
-    const QRect watched(client.topLeft(), QSize(client.width(), Expected::cStartStop.Geometry.top()));
+    const QRect watched(client.topLeft(), QSize(client.width(), Expected::cByTimer.Geometry.top()));
     QRect box;
     QTRY_VERIFY_WITH_TIMEOUT((box = ChangedWithin(screenBefore, Settled(fX, watched), watched)).width() > 100, 20000);
     // No icon beside the text: the box's own title bar, which shows the
@@ -397,7 +397,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // The main window takes no clicks while the box is open: Start Timer
     // does not start the ring, and nothing of the board that the box leaves
     // uncovered changes.
-    ClickOn(cStartStop);
+    ClickOn(cByTimer);
     QTest::qWait(1500);
     QVERIFY(SameOutside(Board(), before, box.translated(-fBoard)));
 
@@ -447,7 +447,7 @@ void TestWayland::keyboardAlone()
     // Tab goes Button1, Quit, Button2, Start Timer: the third starts the ring.
     QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
     const TScreenArea start = Board();
-    for (const QPoint next : {cQuit, cButton2, cStartStop}) {
+    for (const QPoint next : {cQuit, cButton2, cByTimer}) {
         fX.Press(TKey::Tab);
         QTRY_VERIFY_WITH_TIMEOUT(FocusShows(next), 20000);
     }
@@ -486,7 +486,7 @@ void TestWayland::endsWithStatusZeroAndSaysNothing()
         QVERIFY2(Launch(&why), qPrintable(QStringLiteral("run %1: ").arg(run) + why));
         if (timerRunning) {
             const TScreenArea start = Board();
-            ClickOn(cStartStop);
+            ClickOn(cByTimer);
             QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, Board()).empty(), 30000);
         }
         if (how == QLatin1String("mouse")) {

@@ -29,26 +29,28 @@ TFloorWindow::TFloorWindow()
     move(Expected::cWindowPosition);
     Board = new TFloorBoard(this);
     Board->setGeometry(QRect(Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
-    const auto addButton = [this](const Expected::TButton& button) {
+    // The buttons of expected.h, in the order the program's layout creates
+    // them; the Start/Stop button and Quit do what the program's do.
+    QPushButton* quit = nullptr;
+    for (const Expected::TButton& button : Expected::cButtons) {
         auto* pushButton = new QPushButton(QString::fromLatin1(button.Caption), this);
         pushButton->setGeometry(button.Geometry);
-        return pushButton;
-    };
-    StartStop = addButton(Expected::cByTimer);
-    addButton(Expected::cButton1);
-    addButton(Expected::cButton2);
-    QPushButton* quit = addButton(Expected::cQuit);
+        if (&button == &Expected::cByTimer)
+            ByTimer = pushButton;
+        if (&button == &Expected::cQuit)
+            quit = pushButton;
+    }
 
     Timer.setInterval(Expected::cTickPeriod);
     Timer.setTimerType(Qt::PreciseTimer);
     connect(&Timer, &QTimer::timeout, this, &TFloorWindow::Tick);
-    connect(StartStop, &QPushButton::clicked, this, [this] {
+    connect(ByTimer, &QPushButton::clicked, this, [this] {
         if (Timer.isActive()) {
             Timer.stop();
-            StartStop->setText(QStringLiteral("Start Timer"));
+            ByTimer->setText(Expected::cStartCaption);
         } else {
             Timer.start();
-            StartStop->setText(QStringLiteral("Stop Timer"));
+            ByTimer->setText(Expected::cStopCaption);
         }
     });
     connect(quit, &QPushButton::clicked, qApp, &QCoreApplication::quit);
@@ -77,5 +79,5 @@ void TFloorWindow::Tick()
     const QPoint at = Expected::cStartBoard[std::size_t(fNext)].Corner;
     fNext = (fNext + 2) % 16;
     Square(at, colour);
-    Board->update(QRect(at, QSize(Expected::cLEDSize, Expected::cLEDSize)));
+    Board->update(Expected::LEDSquare(at));
 }

@@ -23,14 +23,14 @@ class TFloorWindow : public QWidget {
 public:
     TFloorWindow();
 
-    // One tick: the next ring LED gets a random colour, 81 setPixel calls,
-    // and an update of just that square.
+    // One tick: the next ring LED gets a random colour, a setPixel call for
+    // every pixel of its square, and an update of just that square.
     void Tick();
     // All sixteen LEDs, as at start.
     void DrawAll();
 
     TFloorBoard* Board;
-    QPushButton* StartStop;
+    QPushButton* ByTimer = nullptr;
     QTimer Timer;
 
 private:

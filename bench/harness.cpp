@@ -12,6 +12,7 @@
 //                                               ticks, the period cut to 1 ms
 
 #include "platform/application.h"
+#include "expected.h"
 #include "floor_window.h"
 #include "ktw305u1.h"
 #include "resident_memory.h"
@@ -129,8 +130,9 @@ int Run(TSubject& subject, const std::string& mode, int count)
         waitTicks(count);
         subject.Start(); // Stop Timer
         Settle();
-        std::printf("{\"pixels_per_tick\": %.1f}\n",
-                    double(painted.Pixels - pixelsBefore) / double(ticks - ticksBefore));
+        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n",
+                    double(painted.Pixels - pixelsBefore) / double(ticks - ticksBefore),
+                    Expected::cLEDSize * Expected::cLEDSize);
         return 0;
     }
     if (mode == "memory") {
@@ -208,7 +210,7 @@ int main(int argc, char* argv[])
     subject.OnTick = [&](std::function<void()> then) {
         QObject::connect(&window.Timer, &QTimer::timeout, then);
     };
-    subject.Start = [&] { window.StartStop->click(); };
+    subject.Start = [&] { window.ByTimer->click(); };
     subject.SetPeriod = [&](int milliseconds) { window.Timer.setInterval(milliseconds); };
     subject.OwnTick = [&] { window.Tick(); };
     subject.DrawAll = [&] { window.DrawAll(); };

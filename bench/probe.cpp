@@ -7,9 +7,10 @@
 //
 //   ktw305_probe [--callgrind FILE] [--ticks N] PROGRAM
 //
-// Both the program and the floor open their window at (20, 20) with the
-// board at (16, 16) inside it; LED 0 is green at (150, 15) on the board.
+// Both the program and the floor open their window where expected.h says,
+// and show the start board there.
 
+#include "expected.h"
 #include "x_session.h"
 
 #include <QCoreApplication>
@@ -88,8 +89,10 @@ int main(int argc, char* argv[])
     if (!program.waitForStarted(10000))
         return 2;
 
-    const int ledX = 20 + 16 + 154, ledY = 20 + 16 + 19;
-    while (display.Grab(ledX, ledY, 1, 1).Pixels != std::vector<std::uint32_t>{0x008000}) {
+    // The top LED's middle, in its start colour, where the window opens.
+    const Expected::TLED& top = Expected::cStartBoard[0];
+    const QPoint middle = Expected::cWindowPosition + Expected::cBoardOrigin + Expected::LEDMiddle(top.Corner);
+    while (display.Grab(middle.x(), middle.y(), 1, 1).Pixels != std::vector<std::uint32_t>{top.Colour}) {
         if (clock.elapsed() > 120000 || program.state() != QProcess::Running) {
             std::fprintf(stderr, "the board never showed\n");
             return 1;

@@ -125,8 +125,9 @@ def main():
         full = interleaved(lambda w: callgrind([HARNESS, w, "own-drawall", "1000"], OWN_WORK[w][1]) / 1000)
         row("one full redraw (DrawAll)", {k: v[0] for k, v in full.items()}, "",
             f"≤ 16 × SchemeA = {16 * own['program'][0]:,.0f}")
-        painted = interleaved(lambda w: json_of([HARNESS, w, "paint", "20"])["pixels_per_tick"])
-        row("pixels repainted per tick", {k: v[0] for k, v in painted.items()}, "px", "81")
+        painted = interleaved(lambda w: json_of([HARNESS, w, "paint", "20"]))
+        row("pixels repainted per tick", {k: v[0]["pixels_per_tick"] for k, v in painted.items()}, "px",
+            f"{painted['program'][0]['led_pixels']}")
 
         # The timer, at the real period.
         timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]), times=3)

@@ -19,6 +19,11 @@ namespace {
 // hands it over from KTW305_PUBLISHER.
 const QString cPublisherSite = QStringLiteral(KTW305_PUBLISHER);
 
+// buByTimer's captions, which name what its next click does. The layout
+// gives it the first.
+const QString cStartCaption = QStringLiteral("Start Timer");
+const QString cStopCaption = QStringLiteral("Stop Timer");
+
 // The size of the drawing area. The LED positions are fixed for it.
 std::int32_t iImWidth = 0;
 std::int32_t iImHeight = 0;
@@ -157,8 +162,8 @@ void TKTW305f1::Timer1Timer()
 void TKTW305f1::buByTimerClick()
 {
     Guarded([this] {
-        if (buByTimer->text() != QLatin1String("Stop Timer")) {
-            buByTimer->setText(QStringLiteral("Stop Timer"));
+        if (buByTimer->text() != cStopCaption) {
+            buByTimer->setText(cStopCaption);
             Timer1->SetEnabled(true);
         } else {
             StopAnimation();
@@ -168,7 +173,7 @@ void TKTW305f1::buByTimerClick()
 
 void TKTW305f1::StopAnimation()
 {
-    buByTimer->setText(QStringLiteral("Start Timer"));
+    buByTimer->setText(cStartCaption);
     Timer1->SetEnabled(false);
 }
 

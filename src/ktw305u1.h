@@ -16,9 +16,10 @@ constexpr std::uint8_t bLEDIndexMax = 15;
 // Its controls come from the layout in ktw305u1.ui, which also binds every
 // handler below to its control by name; the window is built from that
 // layout by Application->CreateForm. The board itself is sixteen LEDs,
-// each a 9 x 9 square of one colour on a white 320 x 320 drawing area: the
-// eight even-numbered ones on a ring, the eight odd-numbered ones stacked
-// in the centre. While the timer runs, the ring is recoloured one LED a tick.
+// each a square of one colour (cLEDSize pixels a side) on a white
+// 320 x 320 drawing area: the eight even-numbered ones on a ring, the eight
+// odd-numbered ones stacked in the centre. While the timer runs, the ring
+// is recoloured one LED a tick.
 class TKTW305f1 : public TForm, public Ui::KTW305f1 {
     Q_OBJECT
 
@@ -45,7 +46,7 @@ private:
     void FillStartTable();
     void PrepareDrawingArea();
     void DescribeBoard();
-    // The caption back to "Start Timer", and the timer stopped with it.
+    // The caption back to the start one, and the timer stopped with it.
     void StopAnimation();
 
     // Tests look at the board, and spoil it on purpose, through this.

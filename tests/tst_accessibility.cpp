@@ -22,15 +22,6 @@ QAccessibleInterface* ChildWithRole(QAccessibleInterface* parent, QAccessible::R
     return nullptr;
 }
 
-QString Hex(TGraphicsColor color)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(Red(color), 2, 16, QLatin1Char('0'))
-        .arg(Green(color), 2, 16, QLatin1Char('0'))
-        .arg(Blue(color), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 } // namespace
 
 class TestAccessibility : public QObject {
@@ -46,9 +37,8 @@ private slots:
 
 void TestAccessibility::windowAndBoard()
 {
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto form = ShowMainWindow();
+    QVERIFY(form);
 
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
     QVERIFY(window);
@@ -64,7 +54,8 @@ void TestAccessibility::windowAndBoard()
     const QString description = board->text(QAccessible::Description);
     QVERIFY2(description.endsWith('.') && description.count('.') == 1 && description.contains("LED"),
              qPrintable(description));
-    QCOMPARE(board->rect(), QRect(form->imgIm->mapToGlobal(QPoint()), QSize(320, 320)));
+    QCOMPARE(board->rect(),
+             QRect(form->imgIm->mapToGlobal(QPoint()), QSize(Expected::cBoardSize, Expected::cBoardSize)));
     // The board does not join the tab order.
     QVERIFY(!(form->imgIm->focusPolicy() & Qt::TabFocus));
 
@@ -73,8 +64,12 @@ void TestAccessibility::windowAndBoard()
     for (int i = 0; i < window->childCount(); ++i)
         if (window->child(i)->role() == QAccessible::Button)
             buttons << window->child(i)->text(QAccessible::Name);
+    QStringList captions;
+    for (const Expected::TButton& button : Expected::cButtons)
+        captions << button.Caption;
     buttons.sort();
-    QCOMPARE(buttons, QStringList({"Button1", "Button2", "Quit", "Start Timer"}));
+    captions.sort();
+    QCOMPARE(buttons, captions);
     QVERIFY(ChildWithRole(window, QAccessible::Graphic) == board);
 }
 
@@ -97,9 +92,8 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     for (int value = 1; value <= 3 * ticks; ++value)
         values.push_back(7 * value % 255);
     TScriptedRandom random(values);
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     for (int tick = 0; tick < ticks; ++tick)
         form->Timer1Timer();
     if (redrawn) {
@@ -127,11 +121,11 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         QCOMPARE(board->childAt(square.center().x(), square.center().y()), led);
 
         // The colour the screen shows, never the one the board holds.
-        const TGraphicsColor shown = ScreenColor(form->imgIm->grab().toImage(), Expected::LEDMiddle(corner));
+        const std::uint32_t shown = ShownPixel(*form, Expected::LEDMiddle(corner));
         const QString description = led->text(QAccessible::Description);
         QCOMPARE(description.section(' ', 0, 0), Hex(shown));
         QVERIFY2(!description.section(' ', 1).isEmpty(), qPrintable(description));
-        storedNotShown += model.Color(index) != shown;
+        storedNotShown += model.Colour(index) != shown;
     }
     if (ticks == 0) {
         QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 green"));

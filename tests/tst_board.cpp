@@ -11,32 +11,8 @@
 namespace {
 
 constexpr int cSize = Expected::cBoardSize;
-
-struct TExpectedLED {
-    int X;
-    int Y;
-    TGraphicsColor Color;
-};
-
-// The board at start, in the board's own colours.
-std::array<TExpectedLED, 16> StartBoard()
-{
-    std::array<TExpectedLED, 16> board{};
-    for (std::size_t led = 0; led < board.size(); ++led) {
-        const Expected::TLED& expected = Expected::cStartBoard[led];
-        board[led] = {expected.Corner.x(), expected.Corner.y(), BoardColour(expected.Colour)};
-    }
-    return board;
-}
-const std::array<TExpectedLED, 16> cStartBoard = StartBoard();
-
-// The board that the LEDs make, each drawn over the last.
-TExpectedBoard BoardOf(const std::array<TExpectedLED, 16>& leds, TExpectedBoard board = {})
-{
-    for (const TExpectedLED& led : leds)
-        board.Square(led.X, led.Y, led.Color);
-    return board;
-}
+using Expected::cStartBoard;
+using Expected::TLED;
 
 } // namespace
 
@@ -47,8 +23,8 @@ private slots:
     void startTable();
     void drawingAreaIsWhiteUntilShown();
     void shownBoardIsTheStartTable();
-    void drawRectWritesNineByNine_data();
-    void drawRectWritesNineByNine();
+    void drawRectWritesOneLEDSquare_data();
+    void drawRectWritesOneLEDSquare();
     void schemeAStoresThenAdvancesThenDraws_data();
     void schemeAStoresThenAdvancesThenDraws();
     void schemeAAsksForComponentsBelow255();
@@ -63,12 +39,11 @@ void TestBoard::startTable()
     TBoardProbe board(*form);
     QCOMPARE(board.WhichLED(), 0);
     for (int led = 0; led <= bLEDIndexMax; ++led) {
-        QCOMPARE(board.X(led), cStartBoard[std::size_t(led)].X);
-        QCOMPARE(board.Y(led), cStartBoard[std::size_t(led)].Y);
-        QCOMPARE(board.Color(led), cStartBoard[std::size_t(led)].Color);
+        const TLED shown = board.LED(led);
+        QCOMPARE(shown.Corner, cStartBoard[std::size_t(led)].Corner);
+        QCOMPARE(Hex(shown.Colour), Hex(cStartBoard[std::size_t(led)].Colour));
         // Every square lies inside the drawing area.
-        QVERIFY(board.X(led) >= 0 && board.X(led) + 8 < cSize);
-        QVERIFY(board.Y(led) >= 0 && board.Y(led) + 8 < cSize);
+        QVERIFY(QRect(0, 0, cSize, cSize).contains(Expected::LEDSquare(shown.Corner)));
     }
 }
 
@@ -82,8 +57,8 @@ void TestBoard::drawingAreaIsWhiteUntilShown()
 
 void TestBoard::shownBoardIsTheStartTable()
 {
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TExpectedBoard expected = BoardOf(cStartBoard);
     QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -91,25 +66,25 @@ void TestBoard::shownBoardIsTheStartTable()
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
-void TestBoard::drawRectWritesNineByNine_data()
+void TestBoard::drawRectWritesOneLEDSquare_data()
 {
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
     QTest::newRow("right-hand LED") << 290 << 150;
     QTest::newRow("top-left corner") << 0 << 0;
-    QTest::newRow("bottom-right corner") << cSize - 9 << cSize - 9;
+    QTest::newRow("bottom-right corner") << cSize - Expected::cLEDSize << cSize - Expected::cLEDSize;
     QTest::newRow("centre") << 150 << 150;
 }
 
-void TestBoard::drawRectWritesNineByNine()
+void TestBoard::drawRectWritesOneLEDSquare()
 {
     QFETCH(int, x);
     QFETCH(int, y);
     auto form = CreateMainWindow();
-    const TGraphicsColor color = RGBToColor(1, 2, 3);
-    form->DrawRect(x, y, color);
+    const std::uint32_t colour = 0x010203;
+    form->DrawRect(x, y, BoardColour(colour));
     TExpectedBoard expected;
-    expected.Square(x, y, color);
+    expected.Square(QPoint(x, y), colour);
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -129,9 +104,9 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws_data()
 
 // Step n draws blue 3n, green 3n + 1 and red 3n + 2, in that order, so a
 // colour tells which step made it and whether its components were swapped.
-static TGraphicsColor ColourOfStep(int step)
+static std::uint32_t ColourOfStep(int step)
 {
-    return RGBToColor(std::uint8_t(3 * step + 2), std::uint8_t(3 * step + 1), std::uint8_t(3 * step));
+    return std::uint32_t(3 * step + 2) << 16 | std::uint32_t(3 * step + 1) << 8 | std::uint32_t(3 * step);
 }
 
 void TestBoard::schemeAStoresThenAdvancesThenDraws()
@@ -146,37 +121,36 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
         values.insert(values.end(), {3 * step, 3 * step + 1, 3 * step + 2});
     TScriptedRandom random(values);
 
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
 
     // What the board must look like after each step, built step by step
     // from the rule itself: store, move on by two, draw the LED moved to.
-    std::array<TExpectedLED, 16> model = cStartBoard;
+    std::array<TLED, 16> model = cStartBoard;
     TExpectedBoard expected = BoardOf(model);
     int which = 0;
     for (int step = 1; step <= steps; ++step) {
         form->SchemeA();
-        model[std::size_t(which)].Color = ColourOfStep(step);
+        model[std::size_t(which)].Colour = ColourOfStep(step);
         which = (which + 2) % 16;
-        const TExpectedLED& next = model[std::size_t(which)];
-        expected.Square(next.X, next.Y, next.Color);
+        expected.Square(model[std::size_t(which)]);
         const QString difference = DrawingAreaDifference(*form, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1: ").arg(step) + difference));
     }
 
     QCOMPARE(board.WhichLED(), drawn);
-    QCOMPARE(board.Color(storedAt), ColourOfStep(steps));
-    const TGraphicsColor shown
-        = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : cStartBoard[std::size_t(drawn)].Color;
-    const TExpectedLED& led = cStartBoard[std::size_t(drawn)];
-    QTRY_COMPARE(ScreenColor(form->imgIm->grab().toImage(), Expected::LEDMiddle(QPoint(led.X, led.Y))), shown);
+    QCOMPARE(Hex(board.Colour(storedAt)), Hex(ColourOfStep(steps)));
+    const std::uint32_t shown
+        = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : cStartBoard[std::size_t(drawn)].Colour;
+    const QPoint middle = Expected::LEDMiddle(cStartBoard[std::size_t(drawn)].Corner);
+    QTRY_COMPARE(Hex(ScreenColour(form->imgIm->grab().toImage(), middle)), Hex(shown));
     const QString difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // The centre never changes.
     for (int centre = 1; centre <= bLEDIndexMax; centre += 2)
-        QCOMPARE(board.Color(centre), clRed);
+        QCOMPARE(Hex(board.Colour(centre)), Hex(Expected::cRed));
 }
 
 void TestBoard::schemeAAsksForComponentsBelow255()
@@ -185,7 +159,7 @@ void TestBoard::schemeAAsksForComponentsBelow255()
     auto form = CreateMainWindow();
     form->SchemeA();
     QCOMPARE(random.Ranges, std::vector<std::int32_t>({255, 255, 255}));
-    QCOMPARE(TBoardProbe(*form).Color(0), RGBToColor(254, 254, 254));
+    QCOMPARE(Hex(TBoardProbe(*form).Colour(0)), Hex(0xFEFEFE));
 }
 
 void TestBoard::generatorStaysBelowItsRange()
@@ -205,8 +179,8 @@ void TestBoard::generatorStaysBelowItsRange()
 void TestBoard::drawAllShowsStoredColoursAtOnce()
 {
     TScriptedRandom random({10, 20, 30, 40, 50, 60});
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     form->SchemeA();
     form->SchemeA();
     // Stored at LEDs 0 and 2, drawn nowhere yet.
@@ -214,9 +188,9 @@ void TestBoard::drawAllShowsStoredColoursAtOnce()
     QVERIFY(DrawingAreaDifference(*form, expected).isEmpty());
 
     form->DrawAll();
-    std::array<TExpectedLED, 16> model = cStartBoard;
-    model[0].Color = RGBToColor(30, 20, 10);
-    model[2].Color = RGBToColor(60, 50, 40);
+    std::array<TLED, 16> model = cStartBoard;
+    model[0].Colour = 0x1E140A; // red 30, green 20, blue 10
+    model[2].Colour = 0x3C3228; // red 60, green 50, blue 40
     expected = BoardOf(model, expected);
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
@@ -246,9 +220,8 @@ protected:
 void TestBoard::aTickRepaintsOnlyItsSquare()
 {
     TScriptedRandom random({});
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     QTest::qWait(50);
 
     TPaintRecorder recorder;
@@ -256,8 +229,8 @@ void TestBoard::aTickRepaintsOnlyItsSquare()
     form->Timer1Timer();
     QTRY_VERIFY(recorder.Paints > 0);
     QTest::qWait(50);
-    // The first tick draws LED 2, top-left (245, 50).
-    QCOMPARE(recorder.Painted, QRegion(245, 50, 9, 9));
+    // The first tick draws LED 2.
+    QCOMPARE(recorder.Painted, QRegion(Expected::LEDSquare(cStartBoard[2].Corner)));
 }
 
 KTW305_TEST_MAIN(TestBoard)

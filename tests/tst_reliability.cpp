@@ -20,20 +20,21 @@ constexpr bool cMemoryIsMeasurable = true;
 #endif
 
 // What must hold of the board after every tick; empty if it does.
-QString BrokenInvariant(TBoardProbe& board, const std::array<QPoint, 16>& positions)
+QString BrokenInvariant(TBoardProbe& board)
 {
     if (board.WhichLED() % 2 != 0 || board.WhichLED() > 14)
         return QStringLiteral("bWhichLED is %1").arg(board.WhichLED());
     for (int led = 0; led <= bLEDIndexMax; ++led) {
-        if (QPoint(board.X(led), board.Y(led)) != positions[std::size_t(led)])
+        const Expected::TLED now = board.LED(led);
+        if (now.Corner != Expected::cStartBoard[std::size_t(led)].Corner)
             return QStringLiteral("LED %1 moved").arg(led);
-        const TGraphicsColor color = board.Color(led);
-        if (led % 2 == 1 && color != clRed)
-            return QStringLiteral("centre LED %1 is no longer red").arg(led);
-        if (led % 2 == 0 && (Red(color) == 255 || Green(color) == 255 || Blue(color) == 255))
-            return QStringLiteral("ring LED %1 has a component at 255").arg(led);
-        if (color >> 24)
+        if (now.Colour >> 24)
             return QStringLiteral("LED %1 has bits above blue").arg(led);
+        if (led % 2 == 1 && now.Colour != Expected::cRed)
+            return QStringLiteral("centre LED %1 is no longer red").arg(led);
+        const auto full = [&](int shift) { return (now.Colour >> shift & 0xFF) == 0xFF; };
+        if (led % 2 == 0 && (full(16) || full(8) || full(0)))
+            return QStringLiteral("ring LED %1 has a component at 255").arg(led);
     }
     return {};
 }
@@ -52,12 +53,9 @@ private slots:
 
 void TestReliability::soak()
 {
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
-    std::array<QPoint, 16> positions;
-    for (int led = 0; led <= bLEDIndexMax; ++led)
-        positions[std::size_t(led)] = QPoint(board.X(led), board.Y(led));
 
     int ticks = 0;
     QString broken;
@@ -67,7 +65,7 @@ void TestReliability::soak()
     QObject::connect(form->Timer1, &TTimer::timeout, &loop, [&] {
         ++ticks;
         if (broken.isEmpty())
-            broken = BrokenInvariant(board, positions);
+            broken = BrokenInvariant(board);
         if (ticks == 10'000)
             warmMemory = ResidentKilobytes();
         if (ticks == cSoakTicks || !broken.isEmpty())
@@ -87,7 +85,7 @@ void TestReliability::soak()
     form->DrawAll();
     TExpectedBoard expected;
     for (int led = 0; led <= bLEDIndexMax; ++led)
-        expected.Square(board.X(led), board.Y(led), board.Color(led));
+        expected.Square(board.LED(led));
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
@@ -109,8 +107,8 @@ void TestReliability::clicksFasterThanTheTimer_data()
 void TestReliability::clicksFasterThanTheTimer()
 {
     QFETCH(bool, ticksBetween);
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
     if (ticksBetween)
         form->Timer1->SetInterval(0);
@@ -119,7 +117,7 @@ void TestReliability::clicksFasterThanTheTimer()
         QTest::mouseClick(form->buByTimer, Qt::LeftButton);
         const bool running = click % 2 == 1;
         QCOMPARE(form->Timer1->Enabled(), running);
-        QCOMPARE(form->buByTimer->text(), running ? QString("Stop Timer") : QString("Start Timer"));
+        QCOMPARE(form->buByTimer->text(), running ? Expected::cStopCaption : Expected::cStartCaption);
         if (ticksBetween)
             QCoreApplication::processEvents();
         QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
@@ -128,8 +126,8 @@ void TestReliability::clicksFasterThanTheTimer()
 
 void TestReliability::messagesOpenedAndClosedWhileTicking()
 {
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
     form->Timer1->SetInterval(1);
     form->buByTimer->click();
@@ -146,7 +144,7 @@ void TestReliability::messagesOpenedAndClosedWhileTicking()
     }
     QCOMPARE(hand.Seen.size(), std::size_t(200));
     QVERIFY(form->Timer1->Enabled());
-    QCOMPARE(form->buByTimer->text(), QString("Stop Timer"));
+    QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
     QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
 }
 

@@ -22,9 +22,15 @@ void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
     gPreviousHandler(type, context, text);
 }
 
-TGraphicsColor ColourOnScreen(TKTW305f1& form, int x, int y)
+using Expected::cStartBoard;
+
+// The objects' names of the buttons, in the order of expected.h.
+QStringList ButtonNames()
 {
-    return ScreenColor(form.imgIm->grab().toImage(), QPoint(x, y));
+    QStringList names;
+    for (const Expected::TButton& button : Expected::cButtons)
+        names << button.Name;
+    return names;
 }
 
 } // namespace
@@ -94,7 +100,7 @@ void TestWindow::controlsInCreationAndTabOrder()
     for (QObject* child : form->children())
         if (child->isWidgetType())
             created << child->objectName();
-    QCOMPARE(created, QStringList({"imgIm", "Button1", "buQuit", "Button2", "buByTimer", "Timer1"}));
+    QCOMPARE(created, QStringList("imgIm") + ButtonNames() + QStringList("Timer1"));
 
     QCOMPARE(form->Timer1->Interval(), Expected::cTickPeriod);
     QVERIFY(!form->Timer1->Enabled());
@@ -102,13 +108,15 @@ void TestWindow::controlsInCreationAndTabOrder()
     QCOMPARE(form->size(), Expected::cWindowSize);
 
     QStringList tabs;
-    QWidget* focus = form->Button1;
+    QWidget* const first = form->findChild<QWidget*>(Expected::cButtons.front().Name);
+    QVERIFY(first);
+    QWidget* focus = first;
     do {
         if (focus->focusPolicy() & Qt::TabFocus)
             tabs << focus->objectName();
         focus = focus->nextInFocusChain();
-    } while (focus != form->Button1);
-    QCOMPARE(tabs, QStringList({"Button1", "buQuit", "Button2", "buByTimer"}));
+    } while (focus != first);
+    QCOMPARE(tabs, ButtonNames());
 }
 
 void TestWindow::layoutBindsEveryHandlerWithoutWarnings()
@@ -195,7 +203,7 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
     auto form = CreateMainWindow();
     bool boardShownBeforeEnd = false;
     QTimer::singleShot(200, form.get(), [&] {
-        boardShownBeforeEnd = form->isVisible() && form->imgIm->Canvas().Pixel(154, 19) == clGreen;
+        boardShownBeforeEnd = form->isVisible() && BoardPixel(*form, MiddleOf(0)) == cStartBoard[0].Colour;
         if (timerRunning)
             form->buByTimer->click();
         if (byFrame)
@@ -240,10 +248,10 @@ void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize()
         QVERIFY(hand.Seen.empty());
     }
     // Start-up goes on: the drawing area is cleared at the size it took.
-    const QSize taken = largest.boundedTo(QSize(320, 320));
+    const QSize taken = largest.boundedTo(QSize(Expected::cBoardSize, Expected::cBoardSize));
     QCOMPARE(form.imgIm->Canvas().Width(), taken.width());
     QCOMPARE(form.imgIm->Canvas().Height(), taken.height());
-    QCOMPARE(form.imgIm->Canvas().Pixel(taken.width() - 1, taken.height() - 1), clWhite);
+    QCOMPARE(Hex(BoardPixel(form, QPoint(taken.width() - 1, taken.height() - 1))), Hex(Expected::cWhite));
     QCOMPARE(form.windowTitle(), Expected::cCaption);
 }
 
@@ -252,13 +260,15 @@ void TestWindow::toggleReadsTheWholeCaption_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("running");
-    QTest::newRow("Start Timer") << "Start Timer" << "Stop Timer" << true;
-    QTest::newRow("Stop Timer") << "Stop Timer" << "Start Timer" << false;
-    QTest::newRow("lower case") << "stop timer" << "Stop Timer" << true;
-    QTest::newRow("trailing space") << "Stop Timer " << "Stop Timer" << true;
-    QTest::newRow("leading space") << " Stop Timer" << "Stop Timer" << true;
-    QTest::newRow("empty") << "" << "Stop Timer" << true;
-    QTest::newRow("other text") << "Timer" << "Stop Timer" << true;
+    const QString start = Expected::cStartCaption;
+    const QString stop = Expected::cStopCaption;
+    QTest::newRow("start caption") << start << stop << true;
+    QTest::newRow("stop caption") << stop << start << false;
+    QTest::newRow("stop caption in lower case") << stop.toLower() << stop << true;
+    QTest::newRow("trailing space") << stop + ' ' << stop << true;
+    QTest::newRow("leading space") << ' ' + stop << stop << true;
+    QTest::newRow("empty") << "" << stop << true;
+    QTest::newRow("other text") << "Timer" << stop << true;
 }
 
 void TestWindow::toggleReadsTheWholeCaption()
@@ -277,8 +287,8 @@ void TestWindow::toggleReadsTheWholeCaption()
 
 void TestWindow::timerTicksOnlyWhileStarted()
 {
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
 
     form->buByTimer->click();
@@ -301,7 +311,7 @@ void TestWindow::timerTicksOnlyWhileStarted()
     form->buByTimer->click();
     QTRY_VERIFY_WITH_TIMEOUT(board.WhichLED() != stoppedAt, 5000);
     form->buByTimer->click();
-    QCOMPARE(board.Color(stoppedAt), RGBToColor(9, 8, 7));
+    QCOMPARE(Hex(board.Colour(stoppedAt)), Hex(0x090807)); // red 9, green 8, blue 7
 }
 
 void TestWindow::placeholderShowsItsMessageThenRedraws_data()
@@ -316,21 +326,22 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
 {
     QFETCH(QString, button);
     QFETCH(QString, message);
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
 
-    // A colour stored but not drawn, and a pixel spoiled, must both be put
-    // right by the redraw after the box, and not before it closes.
-    const TGraphicsColor stored = RGBToColor(11, 22, 33);
-    board.SetColor(4, stored);
-    form->imgIm->Canvas().SetPixel(154, 154, clBlack);
+    // A colour stored at LED 4 but not drawn, and a pixel of the centre
+    // spoiled, must both be put right by the redraw after the box, and not
+    // before it closes.
+    const std::uint32_t stored = 0x0B1621;
+    const QPoint right = MiddleOf(4);
+    const QPoint centre = MiddleOf(bLEDIndexMax);
+    board.SetColour(4, stored);
+    form->imgIm->Canvas().SetPixel(centre.x(), centre.y(), clBlack);
     bool untouchedWhileOpen = false;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
-        untouchedWhileOpen = form->imgIm->Canvas().Pixel(294, 154) == clBlack
-            && form->imgIm->Canvas().Pixel(154, 154) == clBlack;
+        untouchedWhileOpen = BoardPixel(*form, right) == cStartBoard[4].Colour && BoardPixel(*form, centre) == Expected::cBlack;
     };
 
     form->findChild<QPushButton*>(button)->click();
@@ -345,9 +356,9 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QCOMPARE(box.Modality, Qt::ApplicationModal);
     QVERIFY(untouchedWhileOpen);
 
-    QCOMPARE(form->imgIm->Canvas().Pixel(294, 154), stored);
-    QCOMPARE(form->imgIm->Canvas().Pixel(154, 154), clRed);
-    QTRY_COMPARE(ColourOnScreen(*form, 294, 154), stored);
+    QCOMPARE(Hex(BoardPixel(*form, right)), Hex(stored));
+    QCOMPARE(Hex(BoardPixel(*form, centre)), Hex(cStartBoard[bLEDIndexMax].Colour));
+    QTRY_COMPARE(Hex(ShownPixel(*form, right)), Hex(stored));
 }
 
 namespace {
@@ -431,9 +442,8 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
 {
     QFETCH(QString, shownBy);
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     // As without a window manager: no window of the program is active.
     QApplication::setActiveWindow(nullptr);
     QVERIFY(!QApplication::activeWindow());
@@ -446,7 +456,7 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
         centre = box.frameGeometry().center();
     };
     if (shownBy == "failing tick") {
-        TBoardProbe(*form).SetWhichLED(16);
+        TBoardProbe(*form).SetWhichLED(bLEDIndexMax + 1);
         form->Timer1Timer();
     } else if (shownBy == "long message") {
         ShowMessage(QString("The board could not be drawn, because the drawing area is smaller than it. ").repeated(3));
@@ -463,8 +473,8 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
 
 void TestWindow::ticksGoOnWhileAMessageIsOpen()
 {
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
     form->buByTimer->click();
 
@@ -485,22 +495,22 @@ void TestWindow::ticksGoOnWhileAMessageIsOpen()
 
 void TestWindow::restoringFromMinimisedDoesNotRedraw()
 {
-    auto form = CreateMainWindow();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    form->imgIm->Canvas().SetPixel(154, 19, clBlack);
+    auto form = ShowMainWindow();
+    QVERIFY(form);
+    const QPoint top = MiddleOf(0);
+    form->imgIm->Canvas().SetPixel(top.x(), top.y(), clBlack);
 
     form->showMinimized();
     QTRY_VERIFY(form->isMinimized());
     form->showNormal();
     QTRY_VERIFY(!form->isMinimized() && form->isVisible());
     QCoreApplication::processEvents();
-    QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clBlack);
+    QCOMPARE(Hex(BoardPixel(*form, top)), Hex(Expected::cBlack));
 
     // Hidden and shown again, the window is shown anew and redrawn.
     form->hide();
     form->show();
-    QCOMPARE(form->imgIm->Canvas().Pixel(154, 19), clGreen);
+    QCOMPARE(Hex(BoardPixel(*form, top)), Hex(cStartBoard[0].Colour));
 }
 
 namespace {
@@ -518,8 +528,10 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn_data()
     QTest::addColumn<TFailure>("failure");
     QTest::addColumn<bool>("running"); // the tick comes from the running timer, not a direct call
     QTest::addColumn<QString>("reported"); // what the box's first paragraph holds
-    QTest::newRow("LED number past the board") << TFailure::LEDPastTheBoard << false << "16";
-    QTest::newRow("LED number past the board, animation running") << TFailure::LEDPastTheBoard << true << "16";
+    const QString pastTheBoard = QString::number(bLEDIndexMax + 1);
+    QTest::newRow("LED number past the board") << TFailure::LEDPastTheBoard << false << pastTheBoard;
+    QTest::newRow("LED number past the board, animation running")
+        << TFailure::LEDPastTheBoard << true << pastTheBoard;
     QTest::newRow("std::runtime_error") << TFailure::StandardException << false << "the generator failed";
     QTest::newRow("std::runtime_error, animation running")
         << TFailure::StandardException << true << "the generator failed";
@@ -533,8 +545,8 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QFETCH(TFailure, failure);
     QFETCH(bool, running);
     QFETCH(QString, reported);
-    auto form = CreateMainWindow();
-    form->show();
+    auto form = ShowMainWindow();
+    QVERIFY(form);
     TBoardProbe board(*form);
     // The failing tick takes the generator's first three values, or fails
     // at the first; the tick after it gets 4, 5 and 6.
@@ -546,7 +558,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     TScriptedRandom random(failure == TFailure::LEDPastTheBoard ? std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}
                                                                 : std::vector<std::int32_t>{4, 5, 6},
                            failFirst);
-    const int which = failure == TFailure::LEDPastTheBoard ? 16 : 0;
+    const int which = failure == TFailure::LEDPastTheBoard ? bLEDIndexMax + 1 : 0;
     board.SetWhichLED(which);
 
     // A tick that failed would fail again 100 ms later, so its box would
@@ -573,7 +585,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     // The tick ended at the failure: nothing advanced, nothing drawn.
     QCOMPARE(board.WhichLED(), which);
-    QCOMPARE(board.Color(0), clGreen);
+    QCOMPARE(Hex(board.Colour(0)), Hex(cStartBoard[0].Colour));
 
     // No box comes after it, and the window goes on answering and ticking.
     QTest::qWait(500);
@@ -583,7 +595,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
     form->buByTimer->click();
-    QCOMPARE(board.Color(0), RGBToColor(6, 5, 4));
+    QCOMPARE(Hex(board.Colour(0)), Hex(0x060504)); // red 6, green 5, blue 4
 }
 
 KTW305_TEST_MAIN(TestWindow)

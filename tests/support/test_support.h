@@ -24,10 +24,13 @@
 #include <utility>
 #include <vector>
 
-// Runs a QtTest class with the program's own application object.
+// Runs a QtTest class with the program's own application object, on Qt's
+// offscreen platform unless QT_QPA_PLATFORM names another.
 #define KTW305_TEST_MAIN(TestClass)                                                                \
     int main(int argc, char* argv[])                                                               \
     {                                                                                              \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                         \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         TApplication application(argc, argv);                                                      \
         application.Initialize();                                                                  \
         TestClass test;                                                                            \
@@ -35,17 +38,38 @@
         return QTest::qExec(&test, argc, argv);                                                    \
     }
 
-// The board of a window, read and written past its privacy.
+// Colours in the tests are 0xRRGGBB, as in expected.h. These two carry
+// them to the board's own colours and back. A board colour's top byte,
+// which the board never sets, is kept, so that a comparison shows it.
+inline TGraphicsColor BoardColour(std::uint32_t rgb)
+{
+    return RGBToColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+}
+inline std::uint32_t RGBOf(TGraphicsColor color)
+{
+    return (color & 0xFF000000u) | std::uint32_t(Red(color)) << 16 | std::uint32_t(Green(color)) << 8 | Blue(color);
+}
+
+// The colour of a pixel of a grabbed widget, as 0xRRGGBB.
+inline std::uint32_t ScreenColour(const QImage& screen, QPoint at)
+{
+    return screen.pixel(at) & 0xFFFFFFu;
+}
+
+// The board of a window, read and written past its privacy: its LEDs in
+// the type of expected.h, and the ring LED that the scheme colours next.
 class TBoardProbe {
 public:
     explicit TBoardProbe(TKTW305f1& form) : fForm(form) {}
 
     int WhichLED() const { return fForm.bWhichLED; }
     void SetWhichLED(int led) { fForm.bWhichLED = std::uint8_t(led); }
-    TGraphicsColor Color(int led) const { return fForm.clCellColor[led]; }
-    void SetColor(int led, TGraphicsColor color) { fForm.clCellColor[led] = color; }
-    int X(int led) const { return fForm.iPosX[led]; }
-    int Y(int led) const { return fForm.iPosY[led]; }
+    Expected::TLED LED(int led) const
+    {
+        return {QPoint(fForm.iPosX[led], fForm.iPosY[led]), RGBOf(fForm.clCellColor[led])};
+    }
+    std::uint32_t Colour(int led) const { return RGBOf(fForm.clCellColor[led]); }
+    void SetColour(int led, std::uint32_t rgb) { fForm.clCellColor[led] = BoardColour(rgb); }
 
 private:
     TKTW305f1& fForm;
@@ -57,6 +81,17 @@ inline std::unique_ptr<TKTW305f1> CreateMainWindow()
 {
     Application->CreateForm(KTW305f1);
     return std::unique_ptr<TKTW305f1>(KTW305f1);
+}
+
+// The main window, created and shown, once it is on the screen; null if it
+// never gets there.
+inline std::unique_ptr<TKTW305f1> ShowMainWindow()
+{
+    auto form = CreateMainWindow();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
 }
 
 // Random gives these values, in order, while the object lives, and records
@@ -142,52 +177,102 @@ private:
     QTimer fPoll;
 };
 
-// A colour of the expected values (0xRRGGBB) as the board keeps it.
-inline TGraphicsColor BoardColour(std::uint32_t rgb)
+// The middle pixel of a start board's LED.
+inline QPoint MiddleOf(int led)
 {
-    return RGBToColor(std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb));
+    return Expected::LEDMiddle(Expected::cStartBoard[std::size_t(led)].Corner);
 }
 
-// The colour a pixel of a widget has on screen, as a board colour.
-inline TGraphicsColor ScreenColor(const QImage& screen, QPoint at)
+// A pixel of the window's drawing area, and as the screen shows it.
+inline std::uint32_t BoardPixel(TKTW305f1& form, QPoint at)
 {
-    const QRgb rgb = screen.pixel(at);
-    return RGBToColor(std::uint8_t(qRed(rgb)), std::uint8_t(qGreen(rgb)), std::uint8_t(qBlue(rgb)));
+    return RGBOf(form.imgIm->Canvas().Pixel(at.x(), at.y()));
+}
+inline std::uint32_t ShownPixel(TKTW305f1& form, QPoint at)
+{
+    return ScreenColour(form.imgIm->grab().toImage(), at);
 }
 
-// A board as it should look: white, with squares drawn over it in order.
+// The square of the start board's LED that holds a pixel, or lies near
+// it, in words; empty if none. It names the LED in a difference.
+inline QString NearLED(QPoint pixel)
+{
+    // The centre's LEDs share one square, where the last one drawn shows.
+    QString near;
+    for (int led = int(Expected::cStartBoard.size()) - 1; led >= 0; --led) {
+        const QRect square = Expected::LEDSquare(Expected::cStartBoard[std::size_t(led)].Corner);
+        const int margin = Expected::cLEDSize;
+        if (square.contains(pixel))
+            return QStringLiteral(", in the square of LED %1").arg(led);
+        if (near.isEmpty() && square.adjusted(-margin, -margin, margin, margin).contains(pixel))
+            near = QStringLiteral(", near the square of LED %1").arg(led);
+    }
+    return near;
+}
+
+inline QString Hex(std::uint32_t rgb)
+{
+    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// A board as it should look: white, with LED squares drawn over it in
+// order. A square that does not lie wholly on the board is a mistake of
+// the test, and the first difference names it.
 class TExpectedBoard {
 public:
     static constexpr int cSize = Expected::cBoardSize;
 
-    TExpectedBoard() { fPixels.fill(clWhite); }
+    TExpectedBoard() { fPixels.fill(Expected::cWhite); }
 
-    void Square(int x, int y, TGraphicsColor color)
+    void Square(QPoint corner, std::uint32_t colour)
     {
-        for (int c = 0; c < Expected::cLEDSize; ++c)
-            for (int r = 0; r < Expected::cLEDSize; ++r)
-                fPixels[std::size_t((y + r) * cSize + x + c)] = color;
+        const QRect square = Expected::LEDSquare(corner);
+        if (!QRect(0, 0, cSize, cSize).contains(square)) {
+            if (fMistake.isEmpty())
+                fMistake = QStringLiteral("the expected board's square at (%1, %2) reaches past the board")
+                               .arg(corner.x())
+                               .arg(corner.y());
+            return;
+        }
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                fPixels[std::size_t(y * cSize + x)] = colour;
     }
+    void Square(const Expected::TLED& led) { Square(led.Corner, led.Colour); }
 
-    TGraphicsColor At(int x, int y) const { return fPixels[std::size_t(y * cSize + x)]; }
+    std::uint32_t At(int x, int y) const { return fPixels[std::size_t(y * cSize + x)]; }
+    const QString& Mistake() const { return fMistake; }
 
 private:
-    std::array<TGraphicsColor, std::size_t(cSize) * cSize> fPixels;
+    std::array<std::uint32_t, std::size_t(cSize) * cSize> fPixels;
+    QString fMistake;
 };
 
-// Where a board differs from the expected one: its first wrong pixel, or
-// nothing. `pixelAt(x, y)` is the colour the board has there.
+// The board that the LEDs make, each drawn over the last.
+template <std::size_t N>
+TExpectedBoard BoardOf(const std::array<Expected::TLED, N>& leds, TExpectedBoard board = {})
+{
+    for (const Expected::TLED& led : leds)
+        board.Square(led);
+    return board;
+}
+
+// Where a board differs from the expected one: its first wrong pixel, and
+// the LED it belongs to; or nothing. `pixelAt(x, y)` is the colour (0xRRGGBB)
+// the board has there.
 template <class TPixelAt>
 QString FirstDifference(const TExpectedBoard& expected, TPixelAt pixelAt, const QString& what)
 {
-    const auto describe = [](TGraphicsColor color) {
-        return QStringLiteral("(%1, %2, %3)").arg(Red(color)).arg(Green(color)).arg(Blue(color));
-    };
+    if (!expected.Mistake().isEmpty())
+        return expected.Mistake();
     for (int y = 0; y < TExpectedBoard::cSize; ++y)
         for (int x = 0; x < TExpectedBoard::cSize; ++x)
             if (pixelAt(x, y) != expected.At(x, y))
-                return QStringLiteral("%1 (%2, %3) is %4, not %5")
-                    .arg(what).arg(x).arg(y).arg(describe(pixelAt(x, y)), describe(expected.At(x, y)));
+                return QStringLiteral("%1 (%2, %3) is %4, not %5%6")
+                    .arg(what)
+                    .arg(x)
+                    .arg(y)
+                    .arg(Hex(pixelAt(x, y)), Hex(expected.At(x, y)), NearLED(QPoint(x, y)));
     return {};
 }
 
@@ -197,13 +282,13 @@ inline QString DrawingAreaDifference(TKTW305f1& form, const TExpectedBoard& expe
     TCanvas& canvas = form.imgIm->Canvas();
     if (canvas.Width() != TExpectedBoard::cSize || canvas.Height() != TExpectedBoard::cSize)
         return QStringLiteral("drawing area is %1 x %2").arg(canvas.Width()).arg(canvas.Height());
-    return FirstDifference(expected, [&](int x, int y) { return canvas.Pixel(x, y); }, QStringLiteral("pixel"));
+    return FirstDifference(expected, [&](int x, int y) { return RGBOf(canvas.Pixel(x, y)); }, QStringLiteral("pixel"));
 }
 
 // What the window shows of its board against the expected board.
 inline QString ScreenDifference(TKTW305f1& form, const TExpectedBoard& expected)
 {
     const QImage screen = form.imgIm->grab().toImage();
-    return FirstDifference(expected, [&](int x, int y) { return ScreenColor(screen, QPoint(x, y)); },
+    return FirstDifference(expected, [&](int x, int y) { return ScreenColour(screen, QPoint(x, y)); },
                            QStringLiteral("screen pixel"));
 }

@@ -185,14 +185,15 @@ void TestBoard::drawAllShowsStoredColoursAtOnce()
     form->SchemeA();
     // Stored at LEDs 0 and 2, drawn nowhere yet.
     TExpectedBoard expected = BoardOf(cStartBoard);
-    QVERIFY(DrawingAreaDifference(*form, expected).isEmpty());
+    QString difference = DrawingAreaDifference(*form, expected);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     form->DrawAll();
     std::array<TLED, 16> model = cStartBoard;
     model[0].Colour = 0x1E140A; // red 30, green 20, blue 10
     model[2].Colour = 0x3C3228; // red 60, green 50, blue 40
     expected = BoardOf(model, expected);
-    const QString difference = DrawingAreaDifference(*form, expected);
+    difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

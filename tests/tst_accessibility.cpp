@@ -98,7 +98,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         form->Timer1Timer();
     if (redrawn) {
         TMessageBoxHand hand;
-        form->Button1->click();
+        Placeholder(*form)->click();
         QCOMPARE(hand.Seen.size(), std::size_t(1));
     }
     TBoardProbe model(*form);

@@ -139,7 +139,7 @@ void TestReliability::messagesOpenedAndClosedWhileTicking()
         const int ticksBefore = ticks;
         // Each box stays until the timer has ticked behind it.
         hand.closeWhen = [&] { return ticks > ticksBefore; };
-        (round % 2 ? form->Button2 : form->Button1)->click();
+        Placeholder(*form)->click();
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
     QCOMPARE(hand.Seen.size(), std::size_t(200));

@@ -318,8 +318,8 @@ void TestWindow::placeholderShowsItsMessageThenRedraws_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Button1") << "Button1" << Expected::cButton1Message;
-    QTest::newRow("Button2") << "Button2" << Expected::cButton2Message;
+    QTest::newRow(Expected::cButton1.Name) << Expected::cButton1.Name << Expected::cButton1Message;
+    QTest::newRow(Expected::cButton2.Name) << Expected::cButton2.Name << Expected::cButton2Message;
 }
 
 void TestWindow::placeholderShowsItsMessageThenRedraws()
@@ -405,14 +405,15 @@ void TestWindow::keyboardPressesTheFocusedButton()
     auto form = CreateMainWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->Button1->setFocus();
-    QCOMPARE(QApplication::focusWidget(), form->Button1);
+    QPushButton* const button = Placeholder(*form);
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
 
     // Key events as the window system delivers them: to the focused button.
     const auto send = [&](QEvent::Type type, bool autoRepeat) {
         QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
                         key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), autoRepeat);
-        QApplication::sendEvent(form->Button1, &event);
+        QApplication::sendEvent(button, &event);
     };
     TMessageBoxHand hand;
     if (press != TPress::None)
@@ -425,14 +426,14 @@ void TestWindow::keyboardPressesTheFocusedButton()
 
     QCOMPARE(int(hand.Seen.size()), boxes);
     for (const TSeenBox& box : hand.Seen)
-        QCOMPARE(box.Text, Expected::cButton1Message);
-    QVERIFY(!form->Button1->isDown());
+        QCOMPARE(box.Text, Expected::cPlaceholderMessage);
+    QVERIFY(!button->isDown());
 }
 
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
 {
     QTest::addColumn<QString>("shownBy");
-    QTest::newRow("message") << "Button1";
+    QTest::newRow("message") << "placeholder";
     QTest::newRow("error") << "failing tick";
     // Wrapped to several lines as the box is shown, which makes it taller
     // and narrower than its text alone would.
@@ -461,7 +462,7 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     } else if (shownBy == "long message") {
         ShowMessage(QString("The board could not be drawn, because the drawing area is smaller than it. ").repeated(3));
     } else {
-        form->Button1->click();
+        Placeholder(*form)->click();
     }
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     QCOMPARE(owner, form.get());
@@ -488,7 +489,7 @@ void TestWindow::ticksGoOnWhileAMessageIsOpen()
         return ticksWhileOpen >= 3;
     };
     QTimer::singleShot(10000, form.get(), [&] { hand.closeWhen = [] { return true; }; });
-    form->Button1->click();
+    Placeholder(*form)->click();
     QVERIFY2(ticksWhileOpen >= 3, "the ring stood still while the message was open");
     QVERIFY(form->Timer1->Enabled());
 }

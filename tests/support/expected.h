@@ -113,6 +113,11 @@ inline const QString cButton1Message = QStringLiteral("Button1 does nothing... y
 inline const QString cButton2Message = QStringLiteral("Button2 does nothing... yet. Revise code!");
 inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
 
+// The placeholder that the tests press where they need a message box and
+// the redraw after it, and its message.
+inline constexpr const TButton& cPlaceholder = cButton1;
+inline const QString& cPlaceholderMessage = cButton1Message;
+
 // The timer's period, in milliseconds.
 constexpr int cTickPeriod = 100;
 

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -92,6 +93,12 @@ inline std::unique_ptr<TKTW305f1> ShowMainWindow()
     if (!QTest::qWaitForWindowExposed(form.get()))
         return nullptr;
     return form;
+}
+
+// The placeholder button of expected.h in a window.
+inline QPushButton* Placeholder(TKTW305f1& form)
+{
+    return form.findChild<QPushButton*>(Expected::cPlaceholder.Name);
 }
 
 // Random gives these values, in order, while the object lives, and records

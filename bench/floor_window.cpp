@@ -35,9 +35,10 @@ TFloorWindow::TFloorWindow()
     for (const Expected::TButton& button : Expected::cButtons) {
         auto* pushButton = new QPushButton(QString::fromLatin1(button.Caption), this);
         pushButton->setGeometry(button.Geometry);
-        if (&button == &Expected::cByTimer)
+        const auto is = [&](const Expected::TButton& other) { return qstrcmp(button.Name, other.Name) == 0; };
+        if (is(Expected::cByTimer))
             ByTimer = pushButton;
-        if (&button == &Expected::cQuit)
+        if (is(Expected::cQuit))
             quit = pushButton;
     }
 

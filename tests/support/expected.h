@@ -91,19 +91,17 @@ struct TButton {
     const char* Caption;
 };
 
+// The buttons, each with the caption it starts with; on screen they read
+// buByTimer, Button1, Button2, buQuit.
+constexpr TButton cByTimer = {"buByTimer", QRect(16, 368, 115, 25), "Start Timer"};
+constexpr TButton cButton1 = {"Button1", QRect(136, 368, 75, 25), "Button1"};
+constexpr TButton cButton2 = {"Button2", QRect(216, 368, 75, 25), "Button2"};
+constexpr TButton cQuit = {"buQuit", QRect(296, 368, 75, 25), "Quit"};
+
 // The buttons in the order the layout creates them, which is their tab
-// order too; on screen they read buByTimer, Button1, Button2, buQuit. A
-// button's caption is the one it starts with.
-constexpr std::array<TButton, 4> cButtons = {{
-    {"Button1", QRect(136, 368, 75, 25), "Button1"},
-    {"buQuit", QRect(296, 368, 75, 25), "Quit"},
-    {"Button2", QRect(216, 368, 75, 25), "Button2"},
-    {"buByTimer", QRect(16, 368, 115, 25), "Start Timer"},
-}};
-inline constexpr const TButton& cButton1 = cButtons[0];
-inline constexpr const TButton& cQuit = cButtons[1];
-inline constexpr const TButton& cButton2 = cButtons[2];
-inline constexpr const TButton& cByTimer = cButtons[3];
+// order too.
+inline constexpr std::array cButtons = {cButton1, cQuit, cButton2, cByTimer};
+
 // buByTimer's captions: what its next click does.
 inline const QString cStartCaption = QString::fromLatin1(cByTimer.Caption);
 inline const QString cStopCaption = QStringLiteral("Stop Timer");

@@ -97,7 +97,8 @@ public:
             // Registered, a part is Qt's to keep until this interface goes;
             // the analyzer does not know that Qt takes it.
             auto* part = new TImagePartInterface(Image(), int(fParts.size()));
-            fParts.push_back(QAccessible::registerAccessibleInterface(part)); // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
+            // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
+            fParts.push_back(QAccessible::registerAccessibleInterface(part));
         }
         return QAccessible::accessibleInterface(fParts[std::size_t(index)]);
     }

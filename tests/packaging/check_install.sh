@@ -2,9 +2,12 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts under a prefix, and what the Debian package
 # holds and declares, checked as a packager would.
+#
+#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 source=$2
+publisher=$3
 
 desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
 
@@ -37,4 +40,6 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Q
 grep -q 'libc6' <<<"$depends" || fail "the package does not depend on the C library: $depends"
 grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on Qt's platform plugins: $depends"
 grep -q 'qt6-wayland' <<<"$depends" || fail "the package does not depend on Qt's Wayland plugin: $depends"
+maintainer=$(dpkg-deb -f "$package" Maintainer)
+[[ "$maintainer" == *"@$publisher>" ]] || fail "the package's maintainer is not at $publisher: $maintainer"
 echo "Installed tree and package as they should be: $(basename "$package"), Depends: $depends"

@@ -3,17 +3,20 @@
 # What `cmake --install` puts under a prefix, and what the Debian package
 # holds and declares, checked as a packager would.
 #
-#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER
+#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER ICON_SIZES...
+# with the sizes of the icon's theme from cmake/icon-sizes.cmake.
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 source=$2
 publisher=$3
+shift 3
+[ $# -gt 0 ] || fail "no icon sizes given"
 
 desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
 
 expected=(bin/KTW305 share/applications/ktw305.desktop share/icons/hicolor/scalable/apps/ktw305.svg
           share/doc/ktw305/copyright)
-for size in 16 22 24 32 48 64 128 256; do
+for size in "$@"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/ktw305.png")
 done
 

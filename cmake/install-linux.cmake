@@ -5,7 +5,10 @@ include(GNUInstallDirs)
 install(TARGETS KTW305 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
 if(UNIX AND NOT APPLE)
     install(FILES resources/linux/ktw305.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(DIRECTORY resources/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+    foreach(size IN LISTS KTW305_ICON_SIZES)
+        install(FILES resources/icons/hicolor/${size}x${size}/apps/ktw305.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    endforeach()
     install(FILES resources/icons/ktw305.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
 # The licence, where Debian keeps each package's.

@@ -6,6 +6,8 @@
 
 #include <QIcon>
 
+#include <array>
+
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
@@ -26,11 +28,11 @@ void TApplication::Initialize()
     // Qt has set itself up by the time the application object exists; what
     // is left is what every window of the program shares: its icon, the
     // desktop entry that the window system matches its windows to, and what
-    // assistive technology reads of them. The window's icon stops at 64
-    // pixels: the window system converts every size at start-up, and the
-    // desktop takes larger ones from the theme.
+    // assistive technology reads of them. The icon's sizes are those that
+    // the build puts among the resources (cmake/icon-sizes.cmake).
+    constexpr std::array cSizes{KTW305_WINDOW_ICON_SIZES};
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64})
+    for (int size : cSizes)
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ktw305"));

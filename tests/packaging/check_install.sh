@@ -2,15 +2,21 @@
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts under a prefix, and what the Debian package
 # holds and declares, checked as a packager would.
+#
+#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER ICON_SIZES...
+# with the sizes of the icon's theme from cmake/icon-sizes.cmake.
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 source=$2
+publisher=$3
+shift 3
+[ $# -gt 0 ] || fail "no icon sizes given"
 
 desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
 
 expected=(bin/KTW305 share/applications/ktw305.desktop share/icons/hicolor/scalable/apps/ktw305.svg
           share/doc/ktw305/copyright)
-for size in 16 22 24 32 48 64 128 256; do
+for size in "$@"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/ktw305.png")
 done
 
@@ -37,4 +43,6 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Q
 grep -q 'libc6' <<<"$depends" || fail "the package does not depend on the C library: $depends"
 grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on Qt's platform plugins: $depends"
 grep -q 'qt6-wayland' <<<"$depends" || fail "the package does not depend on Qt's Wayland plugin: $depends"
+maintainer=$(dpkg-deb -f "$package" Maintainer)
+[[ "$maintainer" == *"@$publisher>" ]] || fail "the package's maintainer is not at $publisher: $maintainer"
 echo "Installed tree and package as they should be: $(basename "$package"), Depends: $depends"

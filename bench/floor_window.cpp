@@ -4,8 +4,8 @@
 #include "expected.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 
 TFloorBoard::TFloorBoard(QWidget* parent)
@@ -74,8 +74,7 @@ void TFloorWindow::DrawAll()
 
 void TFloorWindow::Tick()
 {
-    const QRgb colour = qRgb(QRandomGenerator::global()->bounded(255),
-                             QRandomGenerator::global()->bounded(255),
+    const QRgb colour = qRgb(QRandomGenerator::global()->bounded(255), QRandomGenerator::global()->bounded(255),
                              QRandomGenerator::global()->bounded(255));
     const QPoint at = Expected::cStartBoard[std::size_t(fNext)].Corner;
     fNext = (fNext + 2) % 16;

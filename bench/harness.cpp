@@ -11,10 +11,10 @@
 //   ktw305_harness program|floor memory         resident memory after 1,000 and 10,000
 //                                               ticks, the period cut to 1 ms
 
-#include "platform/application.h"
 #include "expected.h"
 #include "floor_window.h"
 #include "ktw305u1.h"
+#include "platform/application.h"
 #include "resident_memory.h"
 
 #include <QElapsedTimer>
@@ -141,8 +141,7 @@ int Run(TSubject& subject, const std::string& mode, int count)
         waitTicks(1000);
         const long long after1000 = ResidentKilobytes();
         waitTicks(9000);
-        std::printf("{\"rss_kb_after_1000\": %lld, \"rss_kb_after_10000\": %lld}\n", after1000,
-                    ResidentKilobytes());
+        std::printf("{\"rss_kb_after_1000\": %lld, \"rss_kb_after_10000\": %lld}\n", after1000, ResidentKilobytes());
         return 0;
     }
     if (mode == "timer") {
@@ -194,9 +193,7 @@ int main(int argc, char* argv[])
         Application->CreateForm(KTW305f1);
         subject.Window = KTW305f1;
         subject.Board = KTW305f1->imgIm;
-        subject.OnTick = [](std::function<void()> then) {
-            QObject::connect(KTW305f1->Timer1, &TTimer::timeout, then);
-        };
+        subject.OnTick = [](std::function<void()> then) { QObject::connect(KTW305f1->Timer1, &TTimer::timeout, then); };
         subject.Start = [] { KTW305f1->buByTimer->click(); };
         subject.SetPeriod = [](int milliseconds) { KTW305f1->Timer1->SetInterval(milliseconds); };
         subject.OwnTick = [] { KTW305f1->SchemeA(); };
@@ -207,9 +204,7 @@ int main(int argc, char* argv[])
     TFloorWindow window;
     subject.Window = &window;
     subject.Board = window.Board;
-    subject.OnTick = [&](std::function<void()> then) {
-        QObject::connect(&window.Timer, &QTimer::timeout, then);
-    };
+    subject.OnTick = [&](std::function<void()> then) { QObject::connect(&window.Timer, &QTimer::timeout, then); };
     subject.Start = [&] { window.ByTimer->click(); };
     subject.SetPeriod = [&](int milliseconds) { window.Timer.setInterval(milliseconds); };
     subject.OwnTick = [&] { window.Tick(); };

@@ -115,9 +115,9 @@ int main(int argc, char* argv[])
         const double cpuBefore = CpuSeconds(program.processId());
         QThread::msleep(ulong(ticks) * 100);
         const double cpuAfter = CpuSeconds(program.processId());
-        std::printf(", \"ticks\": %d, \"peak_kb\": %lld, \"rss_kb\": %lld, \"cpu_ms_per_tick\": %.4f",
-                    ticks, StatusKilobytes(program.processId(), "VmHWM:"),
-                    StatusKilobytes(program.processId(), "VmRSS:"), (cpuAfter - cpuBefore) * 1000 / ticks);
+        std::printf(", \"ticks\": %d, \"peak_kb\": %lld, \"rss_kb\": %lld, \"cpu_ms_per_tick\": %.4f", ticks,
+                    StatusKilobytes(program.processId(), "VmHWM:"), StatusKilobytes(program.processId(), "VmRSS:"),
+                    (cpuAfter - cpuBefore) * 1000 / ticks);
     }
     std::printf("}\n");
     program.kill();

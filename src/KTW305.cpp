@@ -2,9 +2,9 @@
 // KTW305: a board of sixteen LEDs, the ring of them recoloured at random
 // while the timer runs.
 
+#include "ktw305u1.h"
 #include "platform/application.h"
 #include "platform/display.h"
-#include "ktw305u1.h"
 
 #include <cstdio>
 

@@ -41,6 +41,7 @@ struct TRingLED {
 
 // The ring at start, clockwise from the top. It is not quite round: the
 // right-hand LED stands 5 pixels further out than the left-hand one.
+// clang-format off
 constexpr TRingLED cStartRing[] = {
     {0, clGreen, 150, 15, "top"},
     {2, clBlack, 245, 50, "upper right"},
@@ -51,6 +52,7 @@ constexpr TRingLED cStartRing[] = {
     {12, clBlack, 15, 150, "left"},
     {14, clBlack, 60, 50, "upper left"},
 };
+// clang-format on
 
 // The LED of the centre that shows: the last of the eight drawn there.
 constexpr int cShownCentreLED = bLEDIndexMax;
@@ -106,8 +108,9 @@ void TKTW305f1::DescribeBoard()
 {
     const auto square = [this](int led) { return QRect(iPosX[led], iPosY[led], cLEDSize, cLEDSize); };
     std::vector<TImagePart> parts;
-    std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts),
-                   [&](const TRingLED& led) { return TImagePart{QString::fromLatin1(led.Place), square(led.Index)}; });
+    std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts), [&](const TRingLED& led) {
+        return TImagePart{QString::fromLatin1(led.Place), square(led.Index)};
+    });
     parts.push_back({QStringLiteral("centre"), square(cShownCentreLED)});
     imgIm->SetParts(std::move(parts));
 }

@@ -141,8 +141,8 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
 
     QCOMPARE(board.WhichLED(), drawn);
     QCOMPARE(Hex(board.Colour(storedAt)), Hex(ColourOfStep(steps)));
-    const std::uint32_t shown
-        = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : cStartBoard[std::size_t(drawn)].Colour;
+    const std::uint32_t shown = drawnColourOfStep ? ColourOfStep(drawnColourOfStep)
+                                                  : cStartBoard[std::size_t(drawn)].Colour;
     const QPoint middle = Expected::LEDMiddle(cStartBoard[std::size_t(drawn)].Corner);
     QTRY_COMPARE(Hex(ScreenColour(form->imgIm->grab().toImage(), middle)), Hex(shown));
     const QString difference = ScreenDifference(*form, expected);

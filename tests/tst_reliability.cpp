@@ -91,8 +91,7 @@ void TestReliability::soak()
 
     if (cMemoryIsMeasurable) {
         const long long grown = ResidentKilobytes() - warmMemory;
-        qInfo("resident memory after 10,000 ticks: %lld KiB; after %d: %+lld KiB", warmMemory, cSoakTicks,
-              grown);
+        qInfo("resident memory after 10,000 ticks: %lld KiB; after %d: %+lld KiB", warmMemory, cSoakTicks, grown);
         QVERIFY2(grown < 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(grown)));
     }
 }

@@ -341,7 +341,8 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     bool untouchedWhileOpen = false;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
-        untouchedWhileOpen = BoardPixel(*form, right) == cStartBoard[4].Colour && BoardPixel(*form, centre) == Expected::cBlack;
+        untouchedWhileOpen = BoardPixel(*form, right) == cStartBoard[4].Colour
+            && BoardPixel(*form, centre) == Expected::cBlack;
     };
 
     form->findChild<QPushButton*>(button)->click();
@@ -467,9 +468,8 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     QCOMPARE(owner, form.get());
     const QPoint offset = centre - form->frameGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
-                                                           .arg(offset.x())
-                                                           .arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
 }
 
 void TestWindow::ticksGoOnWhileAMessageIsOpen()
@@ -527,18 +527,16 @@ Q_DECLARE_METATYPE(TFailure)
 void TestWindow::failingTickIsReportedAndTheProgramGoesOn_data()
 {
     QTest::addColumn<TFailure>("failure");
-    QTest::addColumn<bool>("running"); // the tick comes from the running timer, not a direct call
+    QTest::addColumn<bool>("running");     // the tick comes from the running timer, not a direct call
     QTest::addColumn<QString>("reported"); // what the box's first paragraph holds
     const QString pastTheBoard = QString::number(bLEDIndexMax + 1);
     QTest::newRow("LED number past the board") << TFailure::LEDPastTheBoard << false << pastTheBoard;
-    QTest::newRow("LED number past the board, animation running")
-        << TFailure::LEDPastTheBoard << true << pastTheBoard;
+    QTest::newRow("LED number past the board, animation running") << TFailure::LEDPastTheBoard << true << pastTheBoard;
     QTest::newRow("std::runtime_error") << TFailure::StandardException << false << "the generator failed";
     QTest::newRow("std::runtime_error, animation running")
         << TFailure::StandardException << true << "the generator failed";
     QTest::newRow("not a std::exception") << TFailure::OtherException << false << "Unknown error";
-    QTest::newRow("not a std::exception, animation running")
-        << TFailure::OtherException << true << "Unknown error";
+    QTest::newRow("not a std::exception, animation running") << TFailure::OtherException << true << "Unknown error";
 }
 
 void TestWindow::failingTickIsReportedAndTheProgramGoesOn()

@@ -132,6 +132,7 @@ struct TColorName {
 };
 
 // Plain names, one for each kind of colour a person tells apart at once.
+// clang-format off
 constexpr TColorName cColorNames[] = {
     {0x000000, "black"},  {0x808080, "grey"},    {0xC0C0C0, "silver"}, {0xFFFFFF, "white"},
     {0xFF0000, "red"},    {0x800000, "maroon"},  {0xFFA500, "orange"}, {0xA52A2A, "brown"},
@@ -139,6 +140,7 @@ constexpr TColorName cColorNames[] = {
     {0x00FFFF, "cyan"},   {0x008080, "teal"},    {0x0000FF, "blue"},   {0x000080, "navy"},
     {0xFF00FF, "magenta"}, {0x800080, "purple"}, {0xFFC0CB, "pink"},
 };
+// clang-format on
 
 } // namespace
 

@@ -32,7 +32,10 @@ public:
     };
 
     TCanvas(std::uint32_t* firstPixel, int width, int height, int pixelsPerRow)
-        : fPixels(firstPixel), fWidth(width), fHeight(height), fPixelsPerRow(pixelsPerRow)
+        : fPixels(firstPixel)
+        , fWidth(width)
+        , fHeight(height)
+        , fPixelsPerRow(pixelsPerRow)
     {
     }
 
@@ -71,8 +74,7 @@ public:
 
     static constexpr std::uint32_t ToRGB32(TGraphicsColor color)
     {
-        return 0xFF000000u | std::uint32_t(Red(color)) << 16 | std::uint32_t(Green(color)) << 8
-            | Blue(color);
+        return 0xFF000000u | std::uint32_t(Red(color)) << 16 | std::uint32_t(Green(color)) << 8 | Blue(color);
     }
     static constexpr TGraphicsColor FromRGB32(std::uint32_t pixel)
     {

@@ -26,8 +26,8 @@ private:
     static std::size_t Checked(int index)
     {
         if (index < 0 || index > High) {
-            throw ERangeError("Range check error: index " + std::to_string(index)
-                              + " is outside 0 .. " + std::to_string(High));
+            throw ERangeError("Range check error: index " + std::to_string(index) + " is outside 0 .. "
+                              + std::to_string(High));
         }
         return std::size_t(index);
     }

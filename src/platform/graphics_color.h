@@ -13,9 +13,18 @@ constexpr TGraphicsColor RGBToColor(std::uint8_t R, std::uint8_t G, std::uint8_t
     return R + G * 256 + B * 65536;
 }
 
-constexpr std::uint8_t Red(TGraphicsColor color) { return color & 0xFF; }
-constexpr std::uint8_t Green(TGraphicsColor color) { return (color >> 8) & 0xFF; }
-constexpr std::uint8_t Blue(TGraphicsColor color) { return (color >> 16) & 0xFF; }
+constexpr std::uint8_t Red(TGraphicsColor color)
+{
+    return color & 0xFF;
+}
+constexpr std::uint8_t Green(TGraphicsColor color)
+{
+    return (color >> 8) & 0xFF;
+}
+constexpr std::uint8_t Blue(TGraphicsColor color)
+{
+    return (color >> 16) & 0xFF;
+}
 
 constexpr TGraphicsColor clBlack = 0x000000;
 constexpr TGraphicsColor clRed = 0x0000FF;

@@ -32,8 +32,8 @@ TCanvas& TImage::Canvas()
     if (!fCanvas) {
         fPicture = QImage(size(), QImage::Format_RGB32);
         fPicture.fill(Qt::black);
-        fCanvas.emplace(reinterpret_cast<std::uint32_t*>(fPicture.bits()), fPicture.width(),
-                        fPicture.height(), fPicture.bytesPerLine() / 4);
+        fCanvas.emplace(reinterpret_cast<std::uint32_t*>(fPicture.bits()), fPicture.width(), fPicture.height(),
+                        fPicture.bytesPerLine() / 4);
     }
     if (!fRepaintChanged.isActive())
         fRepaintChanged.start();

@@ -37,7 +37,7 @@ private slots:
 
 private:
     QTemporaryDir fRuntimeDir;
-    int fListening = -1;       // a Unix socket in fRuntimeDir that nothing serves
+    int fListening = -1;           // a Unix socket in fRuntimeDir that nothing serves
     int fHandedOver[2] = {-1, -1}; // [0] for WAYLAND_SOCKET, [1] its peer
 };
 

@@ -45,6 +45,7 @@ struct TLED {
 // The board at start, by LED number: the ring LEDs (even) clockwise from
 // the top, green at the top and black on the rest; the centre LEDs (odd)
 // all red at (150, 150). The ring is not quite round.
+// clang-format off
 constexpr std::array<TLED, 16> cStartBoard = {{
     {{150, 15}, cGreen}, {{150, 150}, cRed},
     {{245, 50}, cBlack}, {{150, 150}, cRed},
@@ -55,6 +56,7 @@ constexpr std::array<TLED, 16> cStartBoard = {{
     {{15, 150}, cBlack}, {{150, 150}, cRed},
     {{60, 50}, cBlack}, {{150, 150}, cRed},
 }};
+// clang-format on
 
 // What a screen reader reads: the board's name, and the LEDs that can be
 // seen, by their places: the ring's clockwise from the top, then the

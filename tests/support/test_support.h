@@ -27,16 +27,16 @@
 
 // Runs a QtTest class with the program's own application object, on Qt's
 // offscreen platform unless QT_QPA_PLATFORM names another.
-#define KTW305_TEST_MAIN(TestClass)                                                                \
-    int main(int argc, char* argv[])                                                               \
-    {                                                                                              \
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                         \
-            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        TApplication application(argc, argv);                                                      \
-        application.Initialize();                                                                  \
-        TestClass test;                                                                            \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+#define KTW305_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                                             \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
+        TApplication application(argc, argv);                                                                          \
+        application.Initialize();                                                                                      \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 // Colours in the tests are 0xRRGGBB, as in expected.h. These two carry
@@ -61,7 +61,10 @@ inline std::uint32_t ScreenColour(const QImage& screen, QPoint at)
 // the type of expected.h, and the ring LED that the scheme colours next.
 class TBoardProbe {
 public:
-    explicit TBoardProbe(TKTW305f1& form) : fForm(form) {}
+    explicit TBoardProbe(TKTW305f1& form)
+        : fForm(form)
+    {
+    }
 
     int WhichLED() const { return fForm.bWhichLED; }
     void SetWhichLED(int led) { fForm.bWhichLED = std::uint8_t(led); }
@@ -289,13 +292,14 @@ inline QString DrawingAreaDifference(TKTW305f1& form, const TExpectedBoard& expe
     TCanvas& canvas = form.imgIm->Canvas();
     if (canvas.Width() != TExpectedBoard::cSize || canvas.Height() != TExpectedBoard::cSize)
         return QStringLiteral("drawing area is %1 x %2").arg(canvas.Width()).arg(canvas.Height());
-    return FirstDifference(expected, [&](int x, int y) { return RGBOf(canvas.Pixel(x, y)); }, QStringLiteral("pixel"));
+    return FirstDifference(
+        expected, [&](int x, int y) { return RGBOf(canvas.Pixel(x, y)); }, QStringLiteral("pixel"));
 }
 
 // What the window shows of its board against the expected board.
 inline QString ScreenDifference(TKTW305f1& form, const TExpectedBoard& expected)
 {
     const QImage screen = form.imgIm->grab().toImage();
-    return FirstDifference(expected, [&](int x, int y) { return ScreenColour(screen, QPoint(x, y)); },
-                           QStringLiteral("screen pixel"));
+    return FirstDifference(
+        expected, [&](int x, int y) { return ScreenColour(screen, QPoint(x, y)); }, QStringLiteral("screen pixel"));
 }

@@ -32,6 +32,8 @@ constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
+using Board::cBesideBoard;
+using Board::cRingLEDs;
 
 // The bounding box, on the screen, of what differs between a grab of the
 // whole output and a later grab of `area`.
@@ -43,21 +45,6 @@ QRect ChangedWithin(const TScreenArea& screen, const TScreenArea& later, const Q
             if (later.At(x, y) != screen.At(area.left() + x, area.top() + y))
                 changed |= QRect(area.left() + x, area.top() + y, 1, 1);
     return changed;
-}
-
-// Whether two grabs of the board agree everywhere outside `hidden` (board
-// coordinates), and agree somewhere at all.
-bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
-{
-    int compared = 0;
-    for (int y = 0; y < a.Height; ++y)
-        for (int x = 0; x < a.Width; ++x)
-            if (!hidden.contains(x, y)) {
-                if (a.At(x, y) != b.At(x, y))
-                    return false;
-                ++compared;
-            }
-    return compared > 0;
 }
 
 } // namespace
@@ -200,7 +187,11 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
         return board.has_value();
     };
     if (!WaitFor([&] { return found() || fProgram->state() == QProcess::NotRunning; }) || !found()) {
-        *why = QStringLiteral("the board never showed on the screen");
+        const Expected::TLED& top = Expected::cStartBoard[0];
+        *why = QStringLiteral("the board never showed on the screen: nowhere a square of the top LED's %1, "
+                              "%2 x %2 pixels, with white left of it and above it")
+                   .arg(Board::Hex(top.Colour))
+                   .arg(Expected::cLEDSize * fScale);
         return false;
     }
     if (!WaitFor([&] { return Board::DifferenceFromStart(Board(), fScale).isEmpty(); })) {
@@ -237,7 +228,7 @@ bool TestWayland::RecolourTheRing() const
 {
     const TScreenArea start = Board();
     ClickOn(cByTimer);
-    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == 8; }, 30000);
+    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == cRingLEDs; }, 30000);
     ClickOn(cByTimer);
     return changed;
 }
@@ -247,8 +238,8 @@ bool TestWayland::FocusShows(QPoint button) const
     for (const Expected::TButton& candidate : Expected::cButtons) {
         if (candidate.Geometry.center() != button)
             continue;
-        const QRect area(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale);
-        const TScreenArea pixels = fScreen->Grab(area.left(), area.top(), area.width(), area.height());
+        const TScreenArea pixels =
+            fScreen->Grab(QRect(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale));
         for (const std::uint32_t colour : pixels.Pixels)
             if (int(colour & 0xFF) - int(colour >> 16) > 60)
                 return true;
@@ -262,7 +253,7 @@ std::optional<QPoint> TestWayland::CloseButton() const
     // button is the last of its buttons, within the last 24 pixels.
     const QPoint clientTopRight = OnScreen(QPoint(Expected::cWindowSize.width(), 0));
     const QRect strip(clientTopRight - QPoint(24 * fScale, 30 * fScale), QSize(24 * fScale, 30 * fScale));
-    const TScreenArea pixels = fScreen->Grab(strip.left(), strip.top(), strip.width(), strip.height());
+    const TScreenArea pixels = fScreen->Grab(strip);
     QRect cross;
     for (int y = 0; y < pixels.Height; ++y)
         for (int x = 0; x < pixels.Width; ++x)
@@ -295,10 +286,7 @@ void TestWayland::windowAndBoardAtStart()
     QCOMPARE(main->Parent, 0);
     const QString difference = Board::DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    // The area right of the board, still inside the image's laid-out
-    // width, is the window's background, not the board's white.
-    const QPoint beside = OnScreen(QPoint(340, 100));
-    QVERIFY(fX.Grab(beside.x(), beside.y(), 1, 1).At(0, 0) != cWhite);
+    QVERIFY(fX.Grab(QRect(OnScreen(cBesideBoard), QSize(1, 1))).At(0, 0) != cWhite);
 }
 
 void TestWayland::onlyOnX_data()
@@ -331,18 +319,13 @@ void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
     // the colour the first chose. Ticks come no faster than every 100 ms,
     // so nothing can show before 700 ms; a loaded machine only adds to that.
-    std::set<int> firstChanged;
-    while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
-        firstChanged = Board::ChangedRingLEDs(start, Board());
-        if (firstChanged.empty())
-            QTest::qWait(10);
-    }
+    const std::set<int> firstChanged = FirstRingChange(start, [&] { return Board(); });
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
     QVERIFY2(firstChangeAfter >= 650, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
     QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
 
-    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, Board()).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, Board()).size() == cRingLEDs, 30000);
     QString problem = Board::RingProblem(Board());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -391,7 +374,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // No icon beside the text: the box's own title bar, which shows the
     // window's icon in Qt's decoration, is left out.
     const int titleBar = 30;
-    const QString icon = Board::IconIn(fX.Grab(box.left(), box.top() + titleBar, box.width(), box.height() - titleBar));
+    const QString icon = Board::IconIn(fX.Grab(box.adjusted(0, titleBar, 0, 0)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
 
     // The main window takes no clicks while the box is open: Start Timer
@@ -399,7 +382,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // uncovered changes.
     ClickOn(cByTimer);
     QTest::qWait(1500);
-    QVERIFY(SameOutside(Board(), before, box.translated(-fBoard)));
+    QVERIFY(Board::SameOutside(Board(), before, box.translated(-fBoard)));
 
     QTRY_VERIFY_WITH_TIMEOUT(!boxes().empty() && fLog->HasKeyboard(boxes().front()), 20000);
     fX.Press(TXSession::TKey::Return);

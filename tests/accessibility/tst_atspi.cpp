@@ -15,6 +15,7 @@
 #include "wait_for.h"
 #include "x_session.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -80,8 +81,10 @@ private slots:
 
 private:
     // Starts the program, waits for its window and its start board, and
-    // finds its application on the AT-SPI desktop by its process id.
+    // finds its application on the AT-SPI desktop by its process id; at
+    // once false where an earlier case's program never showed its board.
     bool Launch(QString* why);
+    bool StartAndFindTheProgram(QString* why);
     TAccessible Frame() const;
     TAccessible Board() const;
     TAccessible Button(const QString& caption) const;
@@ -105,6 +108,7 @@ private:
     AtspiEventListener* fListener = nullptr;
 
     TXSession fX;
+    TFirstLaunchFailure fLaunchFailure;
     TAccessibilityBus fBus;
     std::unique_ptr<QProcess> fProgram;
     TAccessible fApplication;
@@ -113,6 +117,8 @@ private:
 
 void TestAtspi::initTestCase()
 {
+    QVERIFY2(QFileInfo(QStringLiteral(KTW305_PROGRAM)).isFile(),
+             "no program at " KTW305_PROGRAM ": build the target KTW305 first");
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fBus.Start(fX.DisplayName(), &error), qPrintable(error));
@@ -175,6 +181,11 @@ void TestAtspi::cleanup()
 
 bool TestAtspi::Launch(QString* why)
 {
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndFindTheProgram(reason); });
+}
+
+bool TestAtspi::StartAndFindTheProgram(QString* why)
+{
     QProcessEnvironment environment = fBus.Environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -185,7 +196,7 @@ bool TestAtspi::Launch(QString* why)
     EndWithThisProcess(*fProgram);
     fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
     if (!fProgram->waitForStarted(10000)) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start " KTW305_PROGRAM ": ") + fProgram->errorString();
         return false;
     }
     if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {

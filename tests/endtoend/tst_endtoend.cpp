@@ -14,6 +14,7 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +40,12 @@ TProgramUnderTest ProgramUnderTest()
     program.Launcher = qEnvironmentVariable("KTW305_LAUNCHER");
     program.Windows = program.Path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
     return program;
+}
+
+// Where the program was looked for, for a message.
+QString Named(const TProgramUnderTest& program)
+{
+    return program.Launcher.isEmpty() ? program.Path : program.Launcher + QLatin1Char(' ') + program.Path;
 }
 
 using Expected::cBlack;
@@ -104,8 +111,10 @@ private slots:
 private:
     QProcessEnvironment ProgramEnvironment() const;
     // Starts the program, its window scaled by `scale` (QT_SCALE_FACTOR),
-    // and waits for the window to show the board.
+    // and waits for the window to show the board; at once false where an
+    // earlier case's program never showed it.
     bool Launch(QString* why, double scale = 1);
+    bool StartAndWaitForTheBoard(QString* why, double scale);
     // A point of the window's client area, given unscaled, on the screen.
     QPoint OnScreen(QPointF inWindow) const;
     // The board at scale 1.
@@ -123,6 +132,7 @@ private:
     TScreenArea SettledBoard(int still = 400) const;
 
     TXSession fX;
+    TFirstLaunchFailure fLaunchFailure;
     QTemporaryDir fRuntimeDir;
     std::unique_ptr<QProcess> fProgram;
     Window fWindow = 0;
@@ -144,6 +154,9 @@ void TestEndToEnd::initTestCase()
     }
     QVERIFY(fRuntimeDir.isValid());
     const TProgramUnderTest program = ProgramUnderTest();
+    QVERIFY2(QFileInfo(program.Path).isFile(),
+             qPrintable(QStringLiteral("no program at %1: build the target KTW305, or name one in KTW305_PROGRAM")
+                            .arg(program.Path)));
     if (program.Windows && !program.Launcher.isEmpty()) {
         // Wine's desktop process serves every program of a prefix while it
         // runs, on the display it started on: it starts here, on this one.
@@ -189,6 +202,11 @@ QProcessEnvironment TestEndToEnd::ProgramEnvironment() const
 
 bool TestEndToEnd::Launch(QString* why, double scale)
 {
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndWaitForTheBoard(reason, scale); });
+}
+
+bool TestEndToEnd::StartAndWaitForTheBoard(QString* why, double scale)
+{
     fProgram = std::make_unique<QProcess>();
     fScale = scale;
     fProgram->setProcessEnvironment(ProgramEnvironment());
@@ -200,7 +218,7 @@ bool TestEndToEnd::Launch(QString* why, double scale)
     else
         fProgram->start(program.Launcher, {program.Path});
     if (!fProgram->waitForStarted(10000)) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start %1: %2").arg(Named(program), fProgram->errorString());
         return false;
     }
     if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
@@ -635,7 +653,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QProcess program;
     program.setProcessEnvironment(programEnvironment);
     EndWithThisProcess(program);
-    program.start(QStringLiteral(KTW305_PROGRAM), {});
+    program.start(ProgramUnderTest().Path, {});
     if (shows) {
         const bool shown = WaitFor([&] {
             return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning;

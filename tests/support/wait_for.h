@@ -2,13 +2,15 @@
 #pragma once
 
 // What the end-to-end tests wait for: a condition, the screen to stand
-// still, or the ring to change.
+// still, or the ring to change; and what they need not wait for again: a
+// program that never showed its start board.
 
 #include "board_on_screen.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
 #include <QRect>
+#include <QString>
 #include <QtTest>
 
 #include <set>
@@ -61,3 +63,33 @@ std::set<int> FirstRingChange(const TScreenArea& start, TGrab board)
         QTest::qWait(10);
     return changed;
 }
+
+// The first case whose program never showed its window and start board,
+// and why. Each case starts the program and waits generously for that
+// board, so a program that shows a wrong one would have every case wait out
+// its timeouts for it; the cases after the first fail at once instead,
+// naming the first and what it found. The run stays red.
+class TFirstLaunchFailure {
+public:
+    // Runs `launch`, a bool(QString* why), unless an earlier case's failed.
+    template <class TLaunch>
+    bool Launch(QString* why, TLaunch launch)
+    {
+        if (!fWhy.isEmpty()) {
+            *why = QStringLiteral("not started: an earlier case, %1, never saw the start board: %2")
+                       .arg(fCase, fWhy);
+            return false;
+        }
+        if (launch(why))
+            return true;
+        fCase = QString::fromLatin1(QTest::currentTestFunction());
+        if (const char* row = QTest::currentDataTag(); row && *row)
+            fCase += QStringLiteral("(%1)").arg(QString::fromLatin1(row));
+        fWhy = why->isEmpty() ? QStringLiteral("no reason given") : *why;
+        return false;
+    }
+
+private:
+    QString fCase;
+    QString fWhy;
+};

@@ -13,6 +13,7 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -73,9 +74,11 @@ private:
     // protocol log, or on a connection handed over in WAYLAND_SOCKET.
     enum class TStart { Plain, Logged, HandedOver };
     // Starts the program as a client of `wayland` and waits until the
-    // start board shows on the screen; the board is then at fBoard.
+    // start board shows on the screen; the board is then at fBoard. At
+    // once false where an earlier case's program never showed its board.
     bool Launch(QString* why, TStart how = TStart::Plain);
     bool Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland);
+    bool StartAndFindTheBoard(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland);
     // A point of the window's client area, given unscaled, on the screen.
     QPoint OnScreen(QPoint inWindow) const;
     TScreenArea Board() const;
@@ -93,6 +96,7 @@ private:
 
     TXSession fX;
     TWaylandSession fWayland;
+    TFirstLaunchFailure fLaunchFailure;
     std::unique_ptr<QProcess> fProgram;
     std::unique_ptr<TProtocolLog> fLog;
     // A desktop of a case's own, where it needs one.
@@ -106,6 +110,8 @@ private:
 
 void TestWayland::initTestCase()
 {
+    QVERIFY2(QFileInfo(QStringLiteral(KTW305_PROGRAM)).isFile(),
+             "no program at " KTW305_PROGRAM ": build the target KTW305 first");
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fWayland.Start(fX, &error), qPrintable(error));
@@ -135,6 +141,11 @@ bool TestWayland::Launch(QString* why, TStart how)
 }
 
 bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland)
+{
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndFindTheBoard(reason, how, x, wayland); });
+}
+
+bool TestWayland::StartAndFindTheBoard(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland)
 {
     fScreen = &x;
     fOutput = QSize(wayland.Width(), wayland.Height());
@@ -177,7 +188,7 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
     if (handedOver >= 0)
         close(handedOver); // the program has its own copy now
     if (!started) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start " KTW305_PROGRAM ": ") + fProgram->errorString();
         return false;
     }
     const auto found = [&] {

@@ -10,10 +10,12 @@
 
 #include "accessibility_bus.h"
 #include "accessible.h"
+#include "board_on_screen.h"
 #include "expected.h"
 #include "wait_for.h"
 #include "x_session.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -38,9 +40,12 @@ QString Place(std::size_t i)
     return QString::fromLatin1(cShownLEDs[i].Place);
 }
 
-QString Hex(std::uint32_t colour)
+using Board::Hex;
+
+// A rectangle, for a message: its corner and its size.
+QString Said(const QRect& area)
 {
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
+    return QStringLiteral("(%1, %2), %3 x %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
 }
 
 // The colour of every pixel of `area`; empty if they are not all one.
@@ -75,9 +80,11 @@ private slots:
     void pressOnQuitEndsWithStatusZero();
 
 private:
-    // Starts the program, waits for its window, and finds its application
-    // on the AT-SPI desktop by its process id.
+    // Starts the program, waits for its window and its start board, and
+    // finds its application on the AT-SPI desktop by its process id; at
+    // once false where an earlier case's program never showed its board.
     bool Launch(QString* why);
+    bool StartAndFindTheProgram(QString* why);
     TAccessible Frame() const;
     TAccessible Board() const;
     TAccessible Button(const QString& caption) const;
@@ -86,8 +93,9 @@ private:
     // Presses Start Timer, waits until the ring shows a colour of its
     // own, and presses Stop Timer: stopped in the middle of a revolution.
     bool RecolourSomeOfTheRing() const;
-    // The board's pixels on the screen; once they have stood still for a
-    // while.
+    // Where the board is on the screen; its pixels there; once they have
+    // stood still for a while.
+    QRect BoardOnScreen() const;
     TScreenArea Screen() const;
     TScreenArea SettledScreen() const;
     // An LED's square on the screen, and the colour it shows there.
@@ -100,6 +108,7 @@ private:
     AtspiEventListener* fListener = nullptr;
 
     TXSession fX;
+    TFirstLaunchFailure fLaunchFailure;
     TAccessibilityBus fBus;
     std::unique_ptr<QProcess> fProgram;
     TAccessible fApplication;
@@ -108,6 +117,8 @@ private:
 
 void TestAtspi::initTestCase()
 {
+    QVERIFY2(QFileInfo(QStringLiteral(KTW305_PROGRAM)).isFile(),
+             "no program at " KTW305_PROGRAM ": build the target KTW305 first");
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fBus.Start(fX.DisplayName(), &error), qPrintable(error));
@@ -170,6 +181,11 @@ void TestAtspi::cleanup()
 
 bool TestAtspi::Launch(QString* why)
 {
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndFindTheProgram(reason); });
+}
+
+bool TestAtspi::StartAndFindTheProgram(QString* why)
+{
     QProcessEnvironment environment = fBus.Environment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
@@ -180,7 +196,7 @@ bool TestAtspi::Launch(QString* why)
     EndWithThisProcess(*fProgram);
     fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
     if (!fProgram->waitForStarted(10000)) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start " KTW305_PROGRAM ": ") + fProgram->errorString();
         return false;
     }
     if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
@@ -192,15 +208,9 @@ bool TestAtspi::Launch(QString* why)
         *why = QStringLiteral("the window went away");
         return false;
     }
-    fOrigin = QPoint(geometry->Left, geometry->Top);
-    const bool drawn = WaitFor([&] {
-        for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
-            if (ShownColour(i) != StartLED(i).Colour)
-                return false;
-        return true;
-    });
-    if (!drawn) {
-        *why = QStringLiteral("the start board never showed");
+    fOrigin = geometry->topLeft();
+    if (!WaitFor([&] { return Board::DifferenceFromStart(Screen()).isEmpty(); })) {
+        *why = QStringLiteral("the start board never showed: ") + Board::DifferenceFromStart(Screen());
         return false;
     }
 
@@ -253,15 +263,19 @@ bool TestAtspi::Press(const TAccessible& button) const
     return button.DoAction(0);
 }
 
+QRect TestAtspi::BoardOnScreen() const
+{
+    return QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize));
+}
+
 TScreenArea TestAtspi::Screen() const
 {
-    return fX.Grab(fOrigin.x() + Expected::cBoardOrigin.x(), fOrigin.y() + Expected::cBoardOrigin.y(),
-                   Expected::cBoardSize, Expected::cBoardSize);
+    return fX.Grab(BoardOnScreen());
 }
 
 TScreenArea TestAtspi::SettledScreen() const
 {
-    return Settled(fX, QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
+    return Settled(fX, BoardOnScreen());
 }
 
 QRect TestAtspi::LEDSquare(std::size_t led) const
@@ -271,8 +285,7 @@ QRect TestAtspi::LEDSquare(std::size_t led) const
 
 std::optional<std::uint32_t> TestAtspi::ShownColour(std::size_t led) const
 {
-    const QRect square = LEDSquare(led);
-    return OneColour(fX.Grab(square.x(), square.y(), square.width(), square.height()));
+    return OneColour(fX.Grab(LEDSquare(led)));
 }
 
 bool TestAtspi::RecolourSomeOfTheRing() const
@@ -306,7 +319,7 @@ void TestAtspi::boardIsAnImageDescribedInOneSentence()
     QVERIFY2(oneSentence.match(description).hasMatch(), qPrintable(description));
     const auto extents = board.Extents();
     QVERIFY(extents);
-    QCOMPARE(*extents, QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize)));
+    QCOMPARE(*extents, BoardOnScreen());
 }
 
 void TestAtspi::ledsSayTheColourTheScreenShows_data()
@@ -362,13 +375,17 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
         QCOMPARE(leds[i].Name(), place);
         const auto extents = leds[i].Extents();
         QVERIFY2(extents, qPrintable(place));
-        QCOMPARE(*extents, LEDSquare(i));
+        QVERIFY2(*extents == LEDSquare(i),
+                 qPrintable(QStringLiteral("the %1 LED (LED %2) is read at %3, its square on the screen is %4")
+                                .arg(place)
+                                .arg(cShownLEDs[i].LED)
+                                .arg(Said(*extents), Said(LEDSquare(i)))));
         const QString description = leds[i].Description();
         const QRegularExpressionMatch match = spoken.match(description);
         QVERIFY2(match.hasMatch(), qPrintable(place + QStringLiteral(": ") + description));
         if (!descriptions.isEmpty())
             QCOMPARE(description, descriptions[qsizetype(i)]);
-        // What the screen shows in all 81 pixels of the square.
+        // What the screen shows in every pixel of the square.
         const auto shown = ShownColour(i);
         QVERIFY2(shown, qPrintable(place + QStringLiteral(" is not one colour on the screen")));
         QVERIFY2(match.captured(1) == Hex(*shown).mid(1),

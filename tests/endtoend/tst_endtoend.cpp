@@ -14,12 +14,13 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <utility>
@@ -41,6 +42,12 @@ TProgramUnderTest ProgramUnderTest()
     return program;
 }
 
+// Where the program was looked for, for a message.
+QString Named(const TProgramUnderTest& program)
+{
+    return program.Launcher.isEmpty() ? program.Path : program.Launcher + QLatin1Char(' ') + program.Path;
+}
+
 using Expected::cBlack;
 using Expected::cCaption;
 using Expected::cGreen;
@@ -55,11 +62,13 @@ constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
+using Board::cBesideBoard;
 
 // The ring clockwise from the top, LEDs 0, 2, ... 14: the top-left corners
 // of their squares; and the square in the centre.
-constexpr std::array<QPoint, 8> cRing = [] {
-    std::array<QPoint, 8> ring{};
+using Board::cRingLEDs;
+constexpr std::array<QPoint, cRingLEDs> cRing = [] {
+    std::array<QPoint, cRingLEDs> ring{};
     for (std::size_t i = 0; i < ring.size(); ++i)
         ring[i] = Expected::cStartBoard[2 * i].Corner;
     return ring;
@@ -71,21 +80,7 @@ using Board::DifferenceFromStart;
 using Board::Hex;
 using Board::IconIn;
 using Board::RingProblem;
-
-// Whether two grabs of the board agree everywhere outside `hidden` (board
-// coordinates), and agree somewhere at all.
-bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
-{
-    int compared = 0;
-    for (int y = 0; y < cBoardSize; ++y)
-        for (int x = 0; x < cBoardSize; ++x)
-            if (!hidden.contains(x, y)) {
-                if (a.At(x, y) != b.At(x, y))
-                    return false;
-                ++compared;
-            }
-    return compared > 0;
-}
+using Board::SameOutside;
 
 } // namespace
 
@@ -116,17 +111,19 @@ private slots:
 private:
     QProcessEnvironment ProgramEnvironment() const;
     // Starts the program, its window scaled by `scale` (QT_SCALE_FACTOR),
-    // and waits for the window to show the board.
+    // and waits for the window to show the board; at once false where an
+    // earlier case's program never showed it.
     bool Launch(QString* why, double scale = 1);
+    bool StartAndWaitForTheBoard(QString* why, double scale);
     // A point of the window's client area, given unscaled, on the screen.
     QPoint OnScreen(QPointF inWindow) const;
     // The board at scale 1.
     TScreenArea Board() const;
     // The board at any scale, with a pixel more on every side.
     QRect ScaledBoardArea() const;
-    // The screen pixel at the middle of the LED square whose corner is given.
-    QRect LEDMiddle(QPoint corner) const;
-    TScreenArea Grab(const QRect& area) const;
+    // The screen pixel at the middle of the LED square whose corner is given,
+    // at any scale.
+    QRect LEDMiddleOnScreen(QPoint corner) const;
     void ClickOn(QPoint inWindow) const;
     // Starts the animation, waits until every ring LED has changed, and
     // stops it; false if the ring never changed all through.
@@ -135,6 +132,7 @@ private:
     TScreenArea SettledBoard(int still = 400) const;
 
     TXSession fX;
+    TFirstLaunchFailure fLaunchFailure;
     QTemporaryDir fRuntimeDir;
     std::unique_ptr<QProcess> fProgram;
     Window fWindow = 0;
@@ -156,6 +154,9 @@ void TestEndToEnd::initTestCase()
     }
     QVERIFY(fRuntimeDir.isValid());
     const TProgramUnderTest program = ProgramUnderTest();
+    QVERIFY2(QFileInfo(program.Path).isFile(),
+             qPrintable(QStringLiteral("no program at %1: build the target KTW305, or name one in KTW305_PROGRAM")
+                            .arg(program.Path)));
     if (program.Windows && !program.Launcher.isEmpty()) {
         // Wine's desktop process serves every program of a prefix while it
         // runs, on the display it started on: it starts here, on this one.
@@ -201,6 +202,11 @@ QProcessEnvironment TestEndToEnd::ProgramEnvironment() const
 
 bool TestEndToEnd::Launch(QString* why, double scale)
 {
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndWaitForTheBoard(reason, scale); });
+}
+
+bool TestEndToEnd::StartAndWaitForTheBoard(QString* why, double scale)
+{
     fProgram = std::make_unique<QProcess>();
     fScale = scale;
     fProgram->setProcessEnvironment(ProgramEnvironment());
@@ -212,7 +218,7 @@ bool TestEndToEnd::Launch(QString* why, double scale)
     else
         fProgram->start(program.Launcher, {program.Path});
     if (!fProgram->waitForStarted(10000)) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start %1: %2").arg(Named(program), fProgram->errorString());
         return false;
     }
     if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
@@ -225,12 +231,13 @@ bool TestEndToEnd::Launch(QString* why, double scale)
         *why = QStringLiteral("the window went away");
         return false;
     }
-    fOrigin = QPoint(geometry->Left, geometry->Top);
+    fOrigin = geometry->topLeft();
     if (scale != 1) {
         // Scaled, the board's pixels are Qt's to place; the centres of the
         // top and the centre LEDs are enough to tell that it is drawn.
         if (!WaitFor([&] {
-                return Grab(LEDMiddle(cRing[0])).At(0, 0) == cGreen && Grab(LEDMiddle(cCentre)).At(0, 0) == cRed;
+                return fX.Grab(LEDMiddleOnScreen(cRing[0])).At(0, 0) == cGreen
+                    && fX.Grab(LEDMiddleOnScreen(cCentre)).At(0, 0) == cRed;
             })) {
             *why = QStringLiteral("the scaled start board never showed");
             return false;
@@ -261,14 +268,12 @@ QRect TestEndToEnd::ScaledBoardArea() const
     return QRect(topLeft, bottomRight + QPoint(1, 1));
 }
 
-QRect TestEndToEnd::LEDMiddle(QPoint corner) const
+QRect TestEndToEnd::LEDMiddleOnScreen(QPoint corner) const
 {
-    return QRect(OnScreen(QPointF(cBoardLeft + corner.x() + 4.5, cBoardTop + corner.y() + 4.5)), QSize(1, 1));
-}
-
-TScreenArea TestEndToEnd::Grab(const QRect& area) const
-{
-    return fX.Grab(area.left(), area.top(), area.width(), area.height());
+    // The screen pixel that holds the centre of the LED's middle pixel.
+    const QPointF centre =
+        (QPointF(Expected::cBoardOrigin + Expected::LEDMiddle(corner)) + QPointF(0.5, 0.5)) * fScale;
+    return QRect(fOrigin + QPoint(int(std::floor(centre.x())), int(std::floor(centre.y()))), QSize(1, 1));
 }
 
 void TestEndToEnd::ClickOn(QPoint inWindow) const
@@ -288,7 +293,7 @@ bool TestEndToEnd::RecolourTheRing() const
 
 TScreenArea TestEndToEnd::SettledBoard(int still) const
 {
-    return Settled(fX, QRect(fOrigin + QPoint(cBoardLeft, cBoardTop), QSize(cBoardSize, cBoardSize)), still);
+    return Settled(fX, QRect(fOrigin + Expected::cBoardOrigin, QSize(cBoardSize, cBoardSize)), still);
 }
 
 void TestEndToEnd::windowAndBoardAtStart()
@@ -298,9 +303,10 @@ void TestEndToEnd::windowAndBoardAtStart()
     QCOMPARE(fX.Title(fWindow), cCaption);
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
     const auto geometry = fX.Geometry(fWindow);
-    QCOMPARE(QSize(geometry->Width, geometry->Height), Expected::cWindowSize);
+    QVERIFY(geometry);
+    QCOMPARE(geometry->size(), Expected::cWindowSize);
     if (!ProgramUnderTest().Windows && !fManaged) {
-        QCOMPARE(QPoint(geometry->Left, geometry->Top), Expected::cWindowPosition);
+        QCOMPARE(geometry->topLeft(), Expected::cWindowPosition);
     } else {
         // On Windows a window's Left and Top are those of its outer frame,
         // so the frame's corner is at (20, 20), and the client area lies
@@ -310,17 +316,14 @@ void TestEndToEnd::windowAndBoardAtStart()
         // would: at (20, 43) with Wine 8, whose frame has no side border
         // there and a caption of 23 pixels; on Windows 10 it is at about
         // (28, 51).
-        const int border = geometry->Left - Expected::cWindowPosition.x();
-        const int caption = geometry->Top - Expected::cWindowPosition.y();
+        const int border = geometry->left() - Expected::cWindowPosition.x();
+        const int caption = geometry->top() - Expected::cWindowPosition.y();
         QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
-                 qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry->Left).arg(geometry->Top)));
+                 qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry->left()).arg(geometry->top())));
     }
     const QString difference = DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    // The area right of the board, still inside the image's laid-out
-    // width, is the window's background, not the board's white.
-    const TScreenArea beside = fX.Grab(fOrigin.x() + 340, fOrigin.y() + 100, 1, 1);
-    QVERIFY(beside.At(0, 0) != cWhite);
+    QVERIFY(fX.Grab(QRect(OnScreen(cBesideBoard), QSize(1, 1))).At(0, 0) != cWhite);
 }
 
 void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
@@ -337,19 +340,14 @@ void TestEndToEnd::animationShowsAColourEightTicksAfterChoosingIt()
     // only adds to that. Under Wine ticks have come early, the first change
     // once after 607 ms; the bound leaves room for that and still tells the
     // eighth tick from the first few.
-    std::set<int> firstChanged;
-    while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
-        firstChanged = ChangedRingLEDs(start, Board());
-        if (firstChanged.empty())
-            QTest::qWait(10);
-    }
+    const std::set<int> firstChanged = FirstRingChange(start, [&] { return Board(); });
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
     QVERIFY2(firstChangeAfter >= 500, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
     QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
 
     // After some revolutions every ring LED has a colour of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ChangedRingLEDs(start, Board()).size() == cRing.size(), 30000);
     QString problem = RingProblem(Board());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -370,10 +368,10 @@ void TestEndToEnd::eachRunChoosesColoursOfItsOwn()
     for (std::uint32_t& colour : firstColours) {
         QString why;
         QVERIFY2(Launch(&why), qPrintable(why));
-        const QRect top(fOrigin + QPoint(cBoardLeft, cBoardTop) + cRing[0] + QPoint(4, 4), QSize(1, 1));
+        const QRect top = LEDMiddleOnScreen(cRing[0]);
         ClickOn(cByTimer);
-        QTRY_VERIFY_WITH_TIMEOUT(Grab(top).At(0, 0) != cGreen, 30000);
-        colour = Grab(top).At(0, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(fX.Grab(top).At(0, 0) != cGreen, 30000);
+        colour = fX.Grab(top).At(0, 0);
         cleanup();
     }
     QVERIFY2(firstColours[0] != firstColours[1],
@@ -406,21 +404,19 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     // uncovered changes.
     const auto boxArea = fX.Geometry(box);
     QVERIFY(boxArea);
-    const QString icon = IconIn(Settled(fX, QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height)));
+    const QString icon = IconIn(Settled(fX, *boxArea));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
     // No window is active without a window manager; the box is centred on
     // the main window all the same.
     const auto windowArea = fX.Geometry(fWindow);
     QVERIFY(windowArea);
-    const QPoint offset = QRect(boxArea->Left, boxArea->Top, boxArea->Width, boxArea->Height).center()
-        - QRect(windowArea->Left, windowArea->Top, windowArea->Width, windowArea->Height).center();
+    const QPoint offset = boxArea->center() - windowArea->center();
     QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
                                                            .arg(offset.x())
                                                            .arg(offset.y())));
     const auto boxFrame = fX.FrameGeometry(box);
     QVERIFY(boxFrame);
-    const QRect hidden = QRect(boxFrame->Left, boxFrame->Top, boxFrame->Width, boxFrame->Height)
-                             .translated(-fOrigin - QPoint(cBoardLeft, cBoardTop));
+    const QRect hidden = boxFrame->translated(-fOrigin - Expected::cBoardOrigin);
     ClickOn(cByTimer);
     QTest::qWait(1500);
     QVERIFY(SameOutside(Board(), before, hidden));
@@ -511,12 +507,12 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     const QRect board = ScaledBoardArea();
 
     // Until every ring LED has been drawn once over its start colour.
-    std::array<std::uint32_t, 8> startColours{};
+    std::array<std::uint32_t, cRingLEDs> startColours{};
     for (std::size_t i = 0; i < cRing.size(); ++i)
-        startColours[i] = Grab(LEDMiddle(cRing[i])).At(0, 0);
+        startColours[i] = fX.Grab(LEDMiddleOnScreen(cRing[i])).At(0, 0);
     const auto allRedrawn = [&] {
         for (std::size_t i = 0; i < cRing.size(); ++i)
-            if (Grab(LEDMiddle(cRing[i])).At(0, 0) == startColours[i])
+            if (fX.Grab(LEDMiddleOnScreen(cRing[i])).At(0, 0) == startColours[i])
                 return false;
         return true;
     };
@@ -529,10 +525,10 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     // when that repaint has reached the screen.
     const auto geometry = fX.Geometry(fWindow);
     QVERIFY(geometry);
-    const QRect background(OnScreen(QPointF(cBoardLeft + cBoardSize + 4, 100)), QSize(1, 1));
-    const QRect strip(fOrigin + QPoint(geometry->Width + 4, 100), QSize(1, 1));
-    fX.Resize(fWindow, geometry->Width + 8, geometry->Height);
-    QTRY_VERIFY_WITH_TIMEOUT(Grab(strip).At(0, 0) == Grab(background).At(0, 0), 20000);
+    const QRect background(OnScreen(cBesideBoard), QSize(1, 1));
+    const QRect strip(fOrigin + QPoint(geometry->width() + 4, cBesideBoard.y()), QSize(1, 1));
+    fX.Resize(fWindow, geometry->width() + 8, geometry->height());
+    QTRY_VERIFY_WITH_TIMEOUT(fX.Grab(strip).At(0, 0) == fX.Grab(background).At(0, 0), 20000);
     const TScreenArea repainted = Settled(fX, board);
 
     int differing = 0;
@@ -657,7 +653,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QProcess program;
     program.setProcessEnvironment(programEnvironment);
     EndWithThisProcess(program);
-    program.start(QStringLiteral(KTW305_PROGRAM), {});
+    program.start(ProgramUnderTest().Path, {});
     if (shows) {
         const bool shown = WaitFor([&] {
             return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning;

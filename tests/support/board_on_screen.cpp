@@ -9,8 +9,28 @@ namespace {
 
 bool InSquare(int x, int y, QPoint corner)
 {
-    return x >= corner.x() && x < corner.x() + Expected::cLEDSize && y >= corner.y()
-        && y < corner.y() + Expected::cLEDSize;
+    return Expected::LEDSquare(corner).contains(x, y);
+}
+
+// Which LED's square holds (x, y), or else lies next to it, said for a
+// message; empty if none is near. Where squares overlap, the one drawn last.
+QString NearLED(int x, int y)
+{
+    int in = -1;
+    int next = -1;
+    for (std::size_t i = 0; i < Expected::cStartBoard.size(); ++i) {
+        const QRect square = Expected::LEDSquare(Expected::cStartBoard[i].Corner);
+        const int margin = Expected::cLEDSize;
+        if (square.contains(x, y))
+            in = int(i);
+        else if (square.adjusted(-margin, -margin, margin, margin).contains(x, y))
+            next = int(i);
+    }
+    if (in >= 0)
+        return QStringLiteral(", in the square of LED %1").arg(in);
+    if (next >= 0)
+        return QStringLiteral(", next to the square of LED %1").arg(next);
+    return {};
 }
 
 } // namespace
@@ -34,7 +54,7 @@ int RingLEDAt(int x, int y)
 
 QString Hex(std::uint32_t colour)
 {
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0'));
+    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
 }
 
 QString DifferenceFromStart(const TScreenArea& board, int scale)
@@ -42,8 +62,10 @@ QString DifferenceFromStart(const TScreenArea& board, int scale)
     for (int y = 0; y < board.Height; ++y)
         for (int x = 0; x < board.Width; ++x)
             if (board.At(x, y) != StartColour(x / scale, y / scale))
-                return QStringLiteral("(%1, %2) of the screen's board is %3, not %4")
-                    .arg(x).arg(y).arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)));
+                return QStringLiteral("(%1, %2) of the screen's board is %3, not %4%5")
+                    .arg(x)
+                    .arg(y)
+                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)), NearLED(x / scale, y / scale));
     return {};
 }
 
@@ -74,6 +96,19 @@ std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& afte
             if (const int led = RingLEDAt(x, y); led >= 0 && before.At(x, y) != after.At(x, y))
                 changed.insert(led);
     return changed;
+}
+
+bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
+{
+    int compared = 0;
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            if (!hidden.contains(x, y)) {
+                if (a.At(x, y) != b.At(x, y))
+                    return false;
+                ++compared;
+            }
+    return compared > 0;
 }
 
 std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale)

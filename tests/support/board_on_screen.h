@@ -9,6 +9,7 @@
 #include "x_session.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -16,10 +17,18 @@
 
 namespace Board {
 
+// How many LEDs the ring has: every other one of the board.
+constexpr std::size_t cRingLEDs = Expected::cStartBoard.size() / 2;
+// A point of the window's client area right of the board, still inside the
+// image's laid-out width: it shows the window's background, not the
+// board's white.
+constexpr QPoint cBesideBoard = Expected::cBoardOrigin + QPoint(Expected::cBoardSize + 4, 84);
+
 // The start board's colour at (x, y): white, or the last LED drawn there.
 std::uint32_t StartColour(int x, int y);
 // Whether (x, y) lies in a ring LED's square, and which (0, 2, ... 14); -1 if not.
 int RingLEDAt(int x, int y);
+// A colour as a screen reader says it: "#FF0000".
 QString Hex(std::uint32_t colour);
 
 // The first pixel of the board that is not the start board, or not a
@@ -30,6 +39,9 @@ QString DifferenceFromStart(const TScreenArea& board, int scale = 1);
 QString RingProblem(const TScreenArea& board);
 // The ring LEDs (0, 2, ... 14) that differ between two grabs of the board.
 std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& after);
+// Whether two grabs of the board agree everywhere outside `hidden` (board
+// coordinates), and agree somewhere at all.
+bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden);
 // Where the board's top-left corner is in a grab of the screen, found by
 // the green square of the top LED, `scale` times its size; none if the
 // grab shows no such square.

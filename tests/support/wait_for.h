@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the end-to-end tests wait for: a condition, or the screen to stand
-// still.
+// What the end-to-end tests wait for: a condition, the screen to stand
+// still, or the ring to change; and what they need not wait for again: a
+// program that never showed its start board.
 
+#include "board_on_screen.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
 #include <QRect>
+#include <QString>
 #include <QtTest>
 
+#include <set>
 #include <utility>
 
 // Waits, handling events, until `condition` holds; false if it never did.
@@ -30,15 +34,14 @@ bool WaitFor(TCondition condition, int milliseconds = 30000)
 // or as it is after 30 s if it never does.
 inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = 400)
 {
-    const auto grab = [&] { return x.Grab(area.left(), area.top(), area.width(), area.height()); };
-    TScreenArea settled = grab();
+    TScreenArea settled = x.Grab(area);
     QElapsedTimer stable;
     stable.start();
     QElapsedTimer total;
     total.start();
     while (stable.elapsed() < still && total.elapsed() < 30000) {
         QTest::qWait(50);
-        TScreenArea now = grab();
+        TScreenArea now = x.Grab(area);
         if (!(now == settled)) {
             settled = std::move(now);
             stable.restart();
@@ -46,3 +49,47 @@ inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = 40
     }
     return settled;
 }
+
+// Grabs the board with `board` until a ring LED differs from `start`, for
+// at most 30 s, closely enough to tell when that happened; the LEDs that
+// changed first, none if none did.
+template <class TGrab>
+std::set<int> FirstRingChange(const TScreenArea& start, TGrab board)
+{
+    QElapsedTimer waited;
+    waited.start();
+    std::set<int> changed;
+    while ((changed = Board::ChangedRingLEDs(start, board())).empty() && waited.elapsed() < 30000)
+        QTest::qWait(10);
+    return changed;
+}
+
+// The first case whose program never showed its window and start board,
+// and why. Each case starts the program and waits generously for that
+// board, so a program that shows a wrong one would have every case wait out
+// its timeouts for it; the cases after the first fail at once instead,
+// naming the first and what it found. The run stays red.
+class TFirstLaunchFailure {
+public:
+    // Runs `launch`, a bool(QString* why), unless an earlier case's failed.
+    template <class TLaunch>
+    bool Launch(QString* why, TLaunch launch)
+    {
+        if (!fWhy.isEmpty()) {
+            *why = QStringLiteral("not started: an earlier case, %1, never saw the start board: %2")
+                       .arg(fCase, fWhy);
+            return false;
+        }
+        if (launch(why))
+            return true;
+        fCase = QString::fromLatin1(QTest::currentTestFunction());
+        if (const char* row = QTest::currentDataTag(); row && *row)
+            fCase += QStringLiteral("(%1)").arg(QString::fromLatin1(row));
+        fWhy = why->isEmpty() ? QStringLiteral("no reason given") : *why;
+        return false;
+    }
+
+private:
+    QString fCase;
+    QString fWhy;
+};

@@ -259,7 +259,7 @@ bool TXSession::Viewable(Window window) const
     return XGetWindowAttributes(fDisplay, window, &attributes) && attributes.map_state == IsViewable;
 }
 
-std::optional<TScreenArea> TXSession::Geometry(Window window) const
+std::optional<QRect> TXSession::Geometry(Window window) const
 {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(fDisplay, window, &attributes))
@@ -267,10 +267,10 @@ std::optional<TScreenArea> TXSession::Geometry(Window window) const
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(fDisplay, window, DefaultRootWindow(fDisplay), 0, 0, &x, &y, &child);
-    return TScreenArea{x, y, attributes.width, attributes.height, {}};
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
-std::optional<TScreenArea> TXSession::FrameGeometry(Window window) const
+std::optional<QRect> TXSession::FrameGeometry(Window window) const
 {
     // The frame is the window's ancestor that is a child of the root.
     for (;;) {

@@ -6,6 +6,7 @@
 // synthetic input through XTEST, as if a person used the keyboard and mouse.
 
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QTemporaryFile>
 
@@ -72,12 +73,13 @@ public:
     QString Title(Window window) const;        // _NET_WM_NAME
     QString LegacyTitle(Window window) const;  // WM_NAME
     // The window's client area on the screen.
-    std::optional<TScreenArea> Geometry(Window window) const;
+    std::optional<QRect> Geometry(Window window) const;
     // The area on the screen of the window with its frame, where a window
     // manager draws one.
-    std::optional<TScreenArea> FrameGeometry(Window window) const;
+    std::optional<QRect> FrameGeometry(Window window) const;
 
     TScreenArea Grab(int left, int top, int width, int height) const;
+    TScreenArea Grab(const QRect& area) const { return Grab(area.left(), area.top(), area.width(), area.height()); }
 
     void Click(int x, int y) const;
     void MovePointer(int x, int y) const;

@@ -13,6 +13,7 @@
 #include "x_session.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -32,6 +33,8 @@ constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
+using Board::cBesideBoard;
+using Board::cRingLEDs;
 
 // The bounding box, on the screen, of what differs between a grab of the
 // whole output and a later grab of `area`.
@@ -43,21 +46,6 @@ QRect ChangedWithin(const TScreenArea& screen, const TScreenArea& later, const Q
             if (later.At(x, y) != screen.At(area.left() + x, area.top() + y))
                 changed |= QRect(area.left() + x, area.top() + y, 1, 1);
     return changed;
-}
-
-// Whether two grabs of the board agree everywhere outside `hidden` (board
-// coordinates), and agree somewhere at all.
-bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden)
-{
-    int compared = 0;
-    for (int y = 0; y < a.Height; ++y)
-        for (int x = 0; x < a.Width; ++x)
-            if (!hidden.contains(x, y)) {
-                if (a.At(x, y) != b.At(x, y))
-                    return false;
-                ++compared;
-            }
-    return compared > 0;
 }
 
 } // namespace
@@ -86,9 +74,11 @@ private:
     // protocol log, or on a connection handed over in WAYLAND_SOCKET.
     enum class TStart { Plain, Logged, HandedOver };
     // Starts the program as a client of `wayland` and waits until the
-    // start board shows on the screen; the board is then at fBoard.
+    // start board shows on the screen; the board is then at fBoard. At
+    // once false where an earlier case's program never showed its board.
     bool Launch(QString* why, TStart how = TStart::Plain);
     bool Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland);
+    bool StartAndFindTheBoard(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland);
     // A point of the window's client area, given unscaled, on the screen.
     QPoint OnScreen(QPoint inWindow) const;
     TScreenArea Board() const;
@@ -106,6 +96,7 @@ private:
 
     TXSession fX;
     TWaylandSession fWayland;
+    TFirstLaunchFailure fLaunchFailure;
     std::unique_ptr<QProcess> fProgram;
     std::unique_ptr<TProtocolLog> fLog;
     // A desktop of a case's own, where it needs one.
@@ -119,6 +110,8 @@ private:
 
 void TestWayland::initTestCase()
 {
+    QVERIFY2(QFileInfo(QStringLiteral(KTW305_PROGRAM)).isFile(),
+             "no program at " KTW305_PROGRAM ": build the target KTW305 first");
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fWayland.Start(fX, &error), qPrintable(error));
@@ -148,6 +141,11 @@ bool TestWayland::Launch(QString* why, TStart how)
 }
 
 bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland)
+{
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndFindTheBoard(reason, how, x, wayland); });
+}
+
+bool TestWayland::StartAndFindTheBoard(QString* why, TStart how, const TXSession& x, const TWaylandSession& wayland)
 {
     fScreen = &x;
     fOutput = QSize(wayland.Width(), wayland.Height());
@@ -190,7 +188,7 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
     if (handedOver >= 0)
         close(handedOver); // the program has its own copy now
     if (!started) {
-        *why = fProgram->errorString();
+        *why = QStringLiteral("cannot start " KTW305_PROGRAM ": ") + fProgram->errorString();
         return false;
     }
     const auto found = [&] {
@@ -200,7 +198,11 @@ bool TestWayland::Launch(QString* why, TStart how, const TXSession& x, const TWa
         return board.has_value();
     };
     if (!WaitFor([&] { return found() || fProgram->state() == QProcess::NotRunning; }) || !found()) {
-        *why = QStringLiteral("the board never showed on the screen");
+        const Expected::TLED& top = Expected::cStartBoard[0];
+        *why = QStringLiteral("the board never showed on the screen: nowhere a square of the top LED's %1, "
+                              "%2 x %2 pixels, with white left of it and above it")
+                   .arg(Board::Hex(top.Colour))
+                   .arg(Expected::cLEDSize * fScale);
         return false;
     }
     if (!WaitFor([&] { return Board::DifferenceFromStart(Board(), fScale).isEmpty(); })) {
@@ -237,7 +239,7 @@ bool TestWayland::RecolourTheRing() const
 {
     const TScreenArea start = Board();
     ClickOn(cByTimer);
-    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == 8; }, 30000);
+    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Board()).size() == cRingLEDs; }, 30000);
     ClickOn(cByTimer);
     return changed;
 }
@@ -247,8 +249,8 @@ bool TestWayland::FocusShows(QPoint button) const
     for (const Expected::TButton& candidate : Expected::cButtons) {
         if (candidate.Geometry.center() != button)
             continue;
-        const QRect area(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale);
-        const TScreenArea pixels = fScreen->Grab(area.left(), area.top(), area.width(), area.height());
+        const TScreenArea pixels =
+            fScreen->Grab(QRect(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale));
         for (const std::uint32_t colour : pixels.Pixels)
             if (int(colour & 0xFF) - int(colour >> 16) > 60)
                 return true;
@@ -262,7 +264,7 @@ std::optional<QPoint> TestWayland::CloseButton() const
     // button is the last of its buttons, within the last 24 pixels.
     const QPoint clientTopRight = OnScreen(QPoint(Expected::cWindowSize.width(), 0));
     const QRect strip(clientTopRight - QPoint(24 * fScale, 30 * fScale), QSize(24 * fScale, 30 * fScale));
-    const TScreenArea pixels = fScreen->Grab(strip.left(), strip.top(), strip.width(), strip.height());
+    const TScreenArea pixels = fScreen->Grab(strip);
     QRect cross;
     for (int y = 0; y < pixels.Height; ++y)
         for (int x = 0; x < pixels.Width; ++x)
@@ -295,10 +297,7 @@ void TestWayland::windowAndBoardAtStart()
     QCOMPARE(main->Parent, 0);
     const QString difference = Board::DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    // The area right of the board, still inside the image's laid-out
-    // width, is the window's background, not the board's white.
-    const QPoint beside = OnScreen(QPoint(340, 100));
-    QVERIFY(fX.Grab(beside.x(), beside.y(), 1, 1).At(0, 0) != cWhite);
+    QVERIFY(fX.Grab(QRect(OnScreen(cBesideBoard), QSize(1, 1))).At(0, 0) != cWhite);
 }
 
 void TestWayland::onlyOnX_data()
@@ -331,18 +330,13 @@ void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
     // Ticks 1 to 7 redraw black LEDs in black; the eighth draws LED 0 in
     // the colour the first chose. Ticks come no faster than every 100 ms,
     // so nothing can show before 700 ms; a loaded machine only adds to that.
-    std::set<int> firstChanged;
-    while (firstChanged.empty() && sinceClick.elapsed() < 30000) {
-        firstChanged = Board::ChangedRingLEDs(start, Board());
-        if (firstChanged.empty())
-            QTest::qWait(10);
-    }
+    const std::set<int> firstChanged = FirstRingChange(start, [&] { return Board(); });
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
     QVERIFY2(firstChangeAfter >= 650, qPrintable(QStringLiteral("first change after %1 ms").arg(firstChangeAfter)));
     QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
 
-    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, Board()).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, Board()).size() == cRingLEDs, 30000);
     QString problem = Board::RingProblem(Board());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -391,7 +385,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // No icon beside the text: the box's own title bar, which shows the
     // window's icon in Qt's decoration, is left out.
     const int titleBar = 30;
-    const QString icon = Board::IconIn(fX.Grab(box.left(), box.top() + titleBar, box.width(), box.height() - titleBar));
+    const QString icon = Board::IconIn(fX.Grab(box.adjusted(0, titleBar, 0, 0)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
 
     // The main window takes no clicks while the box is open: Start Timer
@@ -399,7 +393,7 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
     // uncovered changes.
     ClickOn(cByTimer);
     QTest::qWait(1500);
-    QVERIFY(SameOutside(Board(), before, box.translated(-fBoard)));
+    QVERIFY(Board::SameOutside(Board(), before, box.translated(-fBoard)));
 
     QTRY_VERIFY_WITH_TIMEOUT(!boxes().empty() && fLog->HasKeyboard(boxes().front()), 20000);
     fX.Press(TXSession::TKey::Return);

@@ -62,11 +62,11 @@ constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
-using Board::cBesideBoard;
+using Expected::cBesideBoard;
 
 // The ring clockwise from the top, LEDs 0, 2, ... 14: the top-left corners
 // of their squares; and the square in the centre.
-using Board::cRingLEDs;
+using Expected::cRingLEDs;
 constexpr std::array<QPoint, cRingLEDs> cRing = [] {
     std::array<QPoint, cRingLEDs> ring{};
     for (std::size_t i = 0; i < ring.size(); ++i)

@@ -12,27 +12,6 @@ bool InSquare(int x, int y, QPoint corner)
     return Expected::LEDSquare(corner).contains(x, y);
 }
 
-// Which LED's square holds (x, y), or else lies next to it, said for a
-// message; empty if none is near. Where squares overlap, the one drawn last.
-QString NearLED(int x, int y)
-{
-    int in = -1;
-    int next = -1;
-    for (std::size_t i = 0; i < Expected::cStartBoard.size(); ++i) {
-        const QRect square = Expected::LEDSquare(Expected::cStartBoard[i].Corner);
-        const int margin = Expected::cLEDSize;
-        if (square.contains(x, y))
-            in = int(i);
-        else if (square.adjusted(-margin, -margin, margin, margin).contains(x, y))
-            next = int(i);
-    }
-    if (in >= 0)
-        return QStringLiteral(", in the square of LED %1").arg(in);
-    if (next >= 0)
-        return QStringLiteral(", next to the square of LED %1").arg(next);
-    return {};
-}
-
 } // namespace
 
 std::uint32_t StartColour(int x, int y)
@@ -52,11 +31,6 @@ int RingLEDAt(int x, int y)
     return -1;
 }
 
-QString Hex(std::uint32_t colour)
-{
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
-}
-
 QString DifferenceFromStart(const TScreenArea& board, int scale)
 {
     for (int y = 0; y < board.Height; ++y)
@@ -65,7 +39,7 @@ QString DifferenceFromStart(const TScreenArea& board, int scale)
                 return QStringLiteral("(%1, %2) of the screen's board is %3, not %4%5")
                     .arg(x)
                     .arg(y)
-                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)), NearLED(x / scale, y / scale));
+                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)), NearLED(QPoint(x / scale, y / scale)));
     return {};
 }
 

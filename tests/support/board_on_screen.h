@@ -5,6 +5,7 @@
 // expected.h: a grab of the board, a pixel of the board to a pixel of the
 // grab, or `scale` x `scale` pixels of it where the screen is scaled.
 
+#include "board_words.h"
 #include "expected.h"
 #include "x_session.h"
 
@@ -17,19 +18,10 @@
 
 namespace Board {
 
-// How many LEDs the ring has: every other one of the board.
-constexpr std::size_t cRingLEDs = Expected::cStartBoard.size() / 2;
-// A point of the window's client area right of the board, still inside the
-// image's laid-out width: it shows the window's background, not the
-// board's white.
-constexpr QPoint cBesideBoard = Expected::cBoardOrigin + QPoint(Expected::cBoardSize + 4, 84);
-
 // The start board's colour at (x, y): white, or the last LED drawn there.
 std::uint32_t StartColour(int x, int y);
 // Whether (x, y) lies in a ring LED's square, and which (0, 2, ... 14); -1 if not.
 int RingLEDAt(int x, int y);
-// A colour as a screen reader says it: "#FF0000".
-QString Hex(std::uint32_t colour);
 
 // The first pixel of the board that is not the start board, or not a
 // `scale` x `scale` block of one colour; empty if none.

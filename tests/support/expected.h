@@ -58,6 +58,9 @@ constexpr std::array<TLED, 16> cStartBoard = {{
 }};
 // clang-format on
 
+// How many LEDs the ring has: every other one of the board.
+constexpr std::size_t cRingLEDs = cStartBoard.size() / 2;
+
 // What a screen reader reads: the board's name, and the LEDs that can be
 // seen, by their places: the ring's clockwise from the top, then the
 // centre's, where LED 15 is drawn last.
@@ -86,6 +89,10 @@ constexpr QPoint cWindowPosition(20, 20);
 constexpr QSize cWindowSize(550, 443);
 inline const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
 inline const QString cTitle = QStringLiteral("KTW305");
+
+// A point of the client area right of the board, still inside the image's
+// laid-out width: it shows the window's background, not the board's white.
+constexpr QPoint cBesideBoard = cBoardOrigin + QPoint(cBoardSize + 4, 84);
 
 struct TButton {
     const char* Name;

@@ -6,6 +6,7 @@
 // are known, a hand that answers message boxes, and (in expected.h) the
 // facts they check the program against.
 
+#include "board_words.h"
 #include "expected.h"
 #include "ktw305u1.h"
 #include "platform/application.h"
@@ -38,6 +39,9 @@
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
+
+using Board::Hex;
+using Board::NearLED;
 
 // Colours in the tests are 0xRRGGBB, as in expected.h. These two carry
 // them to the board's own colours and back. A board colour's top byte,
@@ -201,28 +205,6 @@ inline std::uint32_t BoardPixel(TKTW305f1& form, QPoint at)
 inline std::uint32_t ShownPixel(TKTW305f1& form, QPoint at)
 {
     return ScreenColour(form.imgIm->grab().toImage(), at);
-}
-
-// The square of the start board's LED that holds a pixel, or lies near
-// it, in words; empty if none. It names the LED in a difference.
-inline QString NearLED(QPoint pixel)
-{
-    // The centre's LEDs share one square, where the last one drawn shows.
-    QString near;
-    for (int led = int(Expected::cStartBoard.size()) - 1; led >= 0; --led) {
-        const QRect square = Expected::LEDSquare(Expected::cStartBoard[std::size_t(led)].Corner);
-        const int margin = Expected::cLEDSize;
-        if (square.contains(pixel))
-            return QStringLiteral(", in the square of LED %1").arg(led);
-        if (near.isEmpty() && square.adjusted(-margin, -margin, margin, margin).contains(pixel))
-            near = QStringLiteral(", near the square of LED %1").arg(led);
-    }
-    return near;
-}
-
-inline QString Hex(std::uint32_t rgb)
-{
-    return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
 }
 
 // A board as it should look: white, with LED squares drawn over it in

@@ -33,8 +33,8 @@ constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
 constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
 constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
-using Board::cBesideBoard;
-using Board::cRingLEDs;
+using Expected::cBesideBoard;
+using Expected::cRingLEDs;
 
 // The bounding box, on the screen, of what differs between a grab of the
 // whole output and a later grab of `area`.

@@ -318,8 +318,8 @@ void TestWindow::placeholderShowsItsMessageThenRedraws_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow(Expected::cButton1.Name) << Expected::cButton1.Name << Expected::cButton1Message;
-    QTest::newRow(Expected::cButton2.Name) << Expected::cButton2.Name << Expected::cButton2Message;
+    for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
+        QTest::newRow(placeholder.Button.Name) << placeholder.Button.Name << placeholder.Message;
 }
 
 void TestWindow::placeholderShowsItsMessageThenRedraws()
@@ -427,7 +427,7 @@ void TestWindow::keyboardPressesTheFocusedButton()
 
     QCOMPARE(int(hand.Seen.size()), boxes);
     for (const TSeenBox& box : hand.Seen)
-        QCOMPARE(box.Text, Expected::cPlaceholderMessage);
+        QCOMPARE(box.Text, QString(Expected::cPlaceholder.Message));
     QVERIFY(!button->isDown());
 }
 

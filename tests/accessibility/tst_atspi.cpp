@@ -326,8 +326,8 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
 {
     // The board as it starts; stopped in the middle of a revolution, when
     // the colours last chosen are stored but not shown yet; and drawn again
-    // from its model, all stored colours shown, once Button1's box has been
-    // answered. The descriptions that must be read, or none where the
+    // from its model, all stored colours shown, once the placeholder's box
+    // has been answered. The descriptions that must be read, or none where the
     // colours are chosen at random.
     QTest::addColumn<bool>("recoloured");
     QTest::addColumn<bool>("redrawn");
@@ -337,7 +337,7 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
                               << QStringList{"#008000 green", black, black, black, black, black,
                                              black, black, "#FF0000 red"};
     QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
-    QTest::newRow("redrawn after Button1's box") << true << true << QStringList();
+    QTest::newRow("redrawn after the placeholder's box") << true << true << QStringList();
 }
 
 void TestAtspi::ledsSayTheColourTheScreenShows()
@@ -355,7 +355,7 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
         QVERIFY(RecolourSomeOfTheRing());
     if (redrawn) {
         const TScreenArea before = SettledScreen();
-        QVERIFY(Press(Button(QLatin1String(Expected::cButton1.Caption))));
+        QVERIFY(Press(Button(QLatin1String(Expected::cPlaceholder.Button.Caption))));
         TAccessible ok;
         QTRY_VERIFY_WITH_TIMEOUT(!(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(),
                                  30000);

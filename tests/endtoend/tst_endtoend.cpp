@@ -59,8 +59,6 @@ constexpr int cBoardLeft = Expected::cBoardOrigin.x();
 constexpr int cBoardTop = Expected::cBoardOrigin.y();
 constexpr int cBoardSize = Expected::cBoardSize;
 constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
-constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
-constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
 using Expected::cBesideBoard;
 
@@ -381,8 +379,8 @@ void TestEndToEnd::eachRunChoosesColoursOfItsOwn()
 void TestEndToEnd::placeholderIsModalAndRedraws_data()
 {
     QTest::addColumn<QPoint>("button");
-    QTest::newRow("Button1") << cButton1;
-    QTest::newRow("Button2") << cButton2;
+    for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
+        QTest::newRow(placeholder.Button.Name) << placeholder.Button.Geometry.center();
 }
 
 void TestEndToEnd::placeholderIsModalAndRedraws()
@@ -434,8 +432,9 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
 
 void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
 {
-    // Return, Enter or Space presses the focused button, Button1 at start,
-    // and the box that opens has the keyboard and closes on the first
+    // Return, Enter or Space presses the focused button, the placeholder
+    // once Tab has brought the focus to it, and it keeps the focus when its
+    // box closes; the box that opens has the keyboard and closes on the first
     // Return, Enter or Escape; the keyboard then belongs to the window
     // again, even with no window manager and the pointer elsewhere. Each
     // key is pressed once the window that should take it has the keyboard,
@@ -453,6 +452,9 @@ void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
     const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::Return, TKey::Return},
                                             {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
                                             {TKey::Return, TKey::Escape}, {TKey::Space, TKey::Return}};
+    QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(fWindow), 20000);
+    for (int tab = 0; tab < Expected::TabsTo(Expected::cPlaceholder.Button); ++tab)
+        fX.Press(TKey::Tab);
     for (const auto& [opening, closing] : rounds) {
         QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(fWindow), 20000);
         fX.Press(opening);

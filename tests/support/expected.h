@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace Expected {
 
@@ -111,19 +112,37 @@ constexpr TButton cQuit = {"buQuit", QRect(296, 368, 75, 25), "Quit"};
 // order too.
 inline constexpr std::array cButtons = {cButton1, cQuit, cButton2, cByTimer};
 
+// How many Tabs take the focus from the first button of the tab order,
+// which has it at start, to this one.
+constexpr int TabsTo(const TButton& button)
+{
+    for (std::size_t i = 0; i < cButtons.size(); ++i)
+        if (std::string_view(cButtons[i].Name) == button.Name)
+            return int(i);
+    return -1;
+}
+
 // buByTimer's captions: what its next click does.
 inline const QString cStartCaption = QString::fromLatin1(cByTimer.Caption);
 inline const QString cStopCaption = QStringLiteral("Stop Timer");
 
-// The messages.
-inline const QString cButton1Message = QStringLiteral("Button1 does nothing... yet. Revise code!");
-inline const QString cButton2Message = QStringLiteral("Button2 does nothing... yet. Revise code!");
-inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
+// The placeholders: buttons that show their message, then draw the board
+// again from its model.
+struct TPlaceholder {
+    TButton Button;
+    const char* Message;
+};
 
+inline constexpr std::array cPlaceholders = {
+    TPlaceholder{cButton1, "Button1 does nothing... yet. Revise code!"},
+    TPlaceholder{cButton2, "Button2 does nothing... yet. Revise code!"},
+};
 // The placeholder that the tests press where they need a message box and
-// the redraw after it, and its message.
-inline constexpr const TButton& cPlaceholder = cButton1;
-inline const QString& cPlaceholderMessage = cButton1Message;
+// the redraw after it: the first.
+inline constexpr const TPlaceholder& cPlaceholder = cPlaceholders.front();
+
+// The message when the drawing area does not take its size.
+inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
 
 // The timer's period, in milliseconds.
 constexpr int cTickPeriod = 100;

@@ -105,7 +105,7 @@ inline std::unique_ptr<TKTW305f1> ShowMainWindow()
 // The placeholder button of expected.h in a window.
 inline QPushButton* Placeholder(TKTW305f1& form)
 {
-    return form.findChild<QPushButton*>(Expected::cPlaceholder.Name);
+    return form.findChild<QPushButton*>(Expected::cPlaceholder.Button.Name);
 }
 
 // Random gives these values, in order, while the object lives, and records

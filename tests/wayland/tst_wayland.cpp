@@ -30,8 +30,6 @@ using Expected::cTitle;
 using Expected::cWhite;
 
 constexpr QPoint cByTimer = Expected::cByTimer.Geometry.center();
-constexpr QPoint cButton1 = Expected::cButton1.Geometry.center();
-constexpr QPoint cButton2 = Expected::cButton2.Geometry.center();
 constexpr QPoint cQuit = Expected::cQuit.Geometry.center();
 using Expected::cBesideBoard;
 using Expected::cRingLEDs;
@@ -350,8 +348,8 @@ void TestWayland::animationShowsAColourEightTicksAfterChoosingIt()
 void TestWayland::placeholderIsModalTransientAndRedraws_data()
 {
     QTest::addColumn<QPoint>("button");
-    QTest::newRow("Button1") << cButton1;
-    QTest::newRow("Button2") << cButton2;
+    for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
+        QTest::newRow(placeholder.Button.Name) << placeholder.Button.Geometry.center();
 }
 
 void TestWayland::placeholderIsModalTransientAndRedraws()
@@ -409,8 +407,9 @@ void TestWayland::placeholderIsModalTransientAndRedraws()
 
 void TestWayland::keyboardAlone()
 {
-    // Return, Enter or Space presses the focused button, Button1 at start,
-    // and the box that opens has the keyboard and closes on the first
+    // Return, Enter or Space presses the focused button, the placeholder
+    // once Tab has brought the focus to it, and it keeps the focus when its
+    // box closes; the box that opens has the keyboard and closes on the first
     // Return, Enter or Escape; the keyboard then belongs to the window
     // again. Each key is pressed once the window that should take it has
     // the keyboard, as the compositor tells the program.
@@ -428,6 +427,12 @@ void TestWayland::keyboardAlone()
     const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::KeypadEnter, TKey::KeypadEnter},
                                             {TKey::Space, TKey::Escape}, {TKey::Return, TKey::Escape},
                                             {TKey::Space, TKey::Return}};
+    const int placeholder = Expected::TabsTo(Expected::cPlaceholder.Button);
+    QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
+    for (int tab = 1; tab <= placeholder; ++tab) {
+        fX.Press(TKey::Tab);
+        QTRY_VERIFY_WITH_TIMEOUT(FocusShows(Expected::cButtons[std::size_t(tab)].Geometry.center()), 20000);
+    }
     for (const auto& [opening, closing] : rounds) {
         QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
         fX.Press(opening);
@@ -438,12 +443,16 @@ void TestWayland::keyboardAlone()
         fX.Release(closing);
     }
 
-    // Tab goes Button1, Quit, Button2, Start Timer: the third starts the ring.
+    // Tab goes on round the buttons in their tab order, to buByTimer, and
+    // Space there starts the ring.
     QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
     const TScreenArea start = Board();
-    for (const QPoint next : {cQuit, cButton2, cByTimer}) {
+    const int buttons = int(Expected::cButtons.size());
+    const int tabs = (Expected::TabsTo(Expected::cByTimer) - placeholder + buttons) % buttons;
+    for (int tab = 1; tab <= tabs; ++tab) {
         fX.Press(TKey::Tab);
-        QTRY_VERIFY_WITH_TIMEOUT(FocusShows(next), 20000);
+        const Expected::TButton& next = Expected::cButtons[std::size_t((placeholder + tab) % buttons)];
+        QTRY_VERIFY_WITH_TIMEOUT(FocusShows(next.Geometry.center()), 20000);
     }
     fX.Press(TKey::Space);
     QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, Board()).empty(), 30000);
@@ -486,7 +495,7 @@ void TestWayland::endsWithStatusZeroAndSaysNothing()
         if (how == QLatin1String("mouse")) {
             ClickOn(cQuit);
         } else if (how == QLatin1String("keyboard")) {
-            // Tab from Button1 to Quit. Nothing shows when the window has
+            // Tab from the first button to Quit. Nothing shows when the window has
             // the keyboard: a Tab that comes before is lost, and a person
             // presses it again, and on round the buttons until Quit shows
             // the focus.

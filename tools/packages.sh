@@ -12,10 +12,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-d
 # through XTEST, and again as a client of a Wayland compositor, weston, on
 # such a server; the accessibility test reads it as a screen reader does,
 # through a session bus and an accessibility bus of its own; the static
-# analysis; the checks of the Windows resources, the desktop entry and the
-# package.
+# analysis and the layout check; the checks of the Windows resources, the
+# desktop entry and the package.
 TEST_PACKAGES=(xvfb openbox weston libx11-dev libxtst-dev dbus-daemon at-spi2-core libatspi2.0-dev
-               clang-tidy cppcheck desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
+               clang-tidy clang-format cppcheck
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
 # POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for

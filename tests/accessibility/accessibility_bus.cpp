@@ -111,9 +111,8 @@ bool TAccessibilityBus::LauncherReady(const QDBusConnection& session, QString* e
         }
         QThread::msleep(50);
     }
-    QDBusMessage isEnabled = QDBusMessage::createMethodCall(cBusName, cBusPath,
-                                                            QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                            QStringLiteral("Get"));
+    QDBusMessage isEnabled = QDBusMessage::createMethodCall(
+        cBusName, cBusPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     isEnabled << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled");
     const QDBusMessage enabled = session.call(isEnabled, QDBus::Block, 30000);
     if (enabled.type() != QDBusMessage::ReplyMessage

@@ -35,7 +35,8 @@ TAccessible::~TAccessible()
         g_object_unref(fObject);
 }
 
-TAccessible::TAccessible(const TAccessible& other) : fObject(other.fObject)
+TAccessible::TAccessible(const TAccessible& other)
+    : fObject(other.fObject)
 {
     if (fObject)
         g_object_ref(fObject);
@@ -48,7 +49,10 @@ TAccessible& TAccessible::operator=(const TAccessible& other)
     return *this;
 }
 
-TAccessible::TAccessible(TAccessible&& other) noexcept : fObject(std::exchange(other.fObject, nullptr)) {}
+TAccessible::TAccessible(TAccessible&& other) noexcept
+    : fObject(std::exchange(other.fObject, nullptr))
+{
+}
 
 TAccessible& TAccessible::operator=(TAccessible&& other) noexcept
 {

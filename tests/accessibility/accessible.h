@@ -20,7 +20,10 @@ class TAccessible {
 public:
     TAccessible() = default;
     // Takes over a reference that libatspi handed out.
-    explicit TAccessible(_AtspiAccessible* owned) : fObject(owned) {}
+    explicit TAccessible(_AtspiAccessible* owned)
+        : fObject(owned)
+    {
+    }
     ~TAccessible();
     TAccessible(const TAccessible& other);
     TAccessible& operator=(const TAccessible& other);

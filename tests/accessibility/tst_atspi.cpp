@@ -139,8 +139,8 @@ void TestAtspi::initTestCase()
     // of it from the registry when it registers.
     fListener = atspi_event_listener_new(Heard, this, nullptr);
     GError* listenError = nullptr;
-    const bool listening =
-        atspi_event_listener_register(fListener, "object:property-change:accessible-description", &listenError);
+    const bool listening = atspi_event_listener_register(fListener, "object:property-change:accessible-description",
+                                                         &listenError);
     const QString reason = listenError ? QString::fromUtf8(listenError->message) : QString();
     if (listenError)
         g_error_free(listenError);
@@ -333,9 +333,8 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
     QTest::addColumn<bool>("redrawn");
     QTest::addColumn<QStringList>("descriptions");
     const QString black = QStringLiteral("#000000 black");
-    QTest::newRow("at start") << false << false
-                              << QStringList{"#008000 green", black, black, black, black, black,
-                                             black, black, "#FF0000 red"};
+    QTest::newRow("at start") << false << false << QStringList{"#008000 green", black, black, black,        black,
+                                                               black,           black, black, "#FF0000 red"};
     QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
     QTest::newRow("redrawn after the placeholder's box") << true << true << QStringList();
 }

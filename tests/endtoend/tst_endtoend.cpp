@@ -269,8 +269,7 @@ QRect TestEndToEnd::ScaledBoardArea() const
 QRect TestEndToEnd::LEDMiddleOnScreen(QPoint corner) const
 {
     // The screen pixel that holds the centre of the LED's middle pixel.
-    const QPointF centre =
-        (QPointF(Expected::cBoardOrigin + Expected::LEDMiddle(corner)) + QPointF(0.5, 0.5)) * fScale;
+    const QPointF centre = (QPointF(Expected::cBoardOrigin + Expected::LEDMiddle(corner)) + QPointF(0.5, 0.5)) * fScale;
     return QRect(fOrigin + QPoint(int(std::floor(centre.x())), int(std::floor(centre.y()))), QSize(1, 1));
 }
 
@@ -409,9 +408,8 @@ void TestEndToEnd::placeholderIsModalAndRedraws()
     const auto windowArea = fX.Geometry(fWindow);
     QVERIFY(windowArea);
     const QPoint offset = boxArea->center() - windowArea->center();
-    QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's")
-                                                           .arg(offset.x())
-                                                           .arg(offset.y())));
+    QVERIFY2(offset.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
     const auto boxFrame = fX.FrameGeometry(box);
     QVERIFY(boxFrame);
     const QRect hidden = boxFrame->translated(-fOrigin - Expected::cBoardOrigin);
@@ -449,9 +447,9 @@ void TestEndToEnd::keyboardAloneOpensAndClosesBoxes()
     // to the window that is active in Windows' own sense, which cannot be
     // seen from here; it makes a new box active as it shows it.
     const auto hasKeyboard = [&](Window window) { return ProgramUnderTest().Windows || fX.Focused() == window; };
-    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::Return, TKey::Return},
+    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return},           {TKey::Return, TKey::Return},
                                             {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
-                                            {TKey::Return, TKey::Escape}, {TKey::Space, TKey::Return}};
+                                            {TKey::Return, TKey::Escape},           {TKey::Space, TKey::Return}};
     QTRY_VERIFY_WITH_TIMEOUT(hasKeyboard(fWindow), 20000);
     for (int tab = 0; tab < Expected::TabsTo(Expected::cPlaceholder.Button); ++tab)
         fX.Press(TKey::Tab);
@@ -540,7 +538,9 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
             if (ticked.At(x, y) != repainted.At(x, y)) {
                 if (differing++ == 0)
                     first = QStringLiteral("first at (%1, %2): %3 after the ticks, %4 repainted")
-                                .arg(x).arg(y).arg(Hex(ticked.At(x, y)), Hex(repainted.At(x, y)));
+                                .arg(x)
+                                .arg(y)
+                                .arg(Hex(ticked.At(x, y)), Hex(repainted.At(x, y)));
             }
     QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels differ, ").arg(differing) + first));
 }
@@ -613,8 +613,8 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
         << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << true
         << QStringList() << QString();
     // As a display forwarded through SSH is reached.
-    QTest::newRow("X server over TCP") << true << TXServerOptions{.Tcp = true}
-                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << true << QStringList() << QString();
+    QTest::newRow("X server over TCP") << true << TXServerOptions{.Tcp = true} << QStringList{"DISPLAY=127.0.0.1:%1"}
+                                       << true << QStringList() << QString();
     QTest::newRow("X server through its socket file alone")
         << true << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << true << QStringList()
         << QString();
@@ -657,9 +657,8 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     EndWithThisProcess(program);
     program.start(ProgramUnderTest().Path, {});
     if (shows) {
-        const bool shown = WaitFor([&] {
-            return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning;
-        });
+        const bool shown = WaitFor(
+            [&] { return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning; });
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(shown && program.state() != QProcess::NotRunning,
                  qPrintable(QStringLiteral("no window showed; the program said: ") + said));
@@ -670,7 +669,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     const QString ending = program.exitStatus() == QProcess::NormalExit ? QStringLiteral("status %1")
-                                                                         : QStringLiteral("signal %1");
+                                                                        : QStringLiteral("signal %1");
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
              qPrintable(ending.arg(program.exitCode()) + QStringLiteral("; the program said: ") + said));
     QStringList lines = said.split('\n', Qt::SkipEmptyParts);

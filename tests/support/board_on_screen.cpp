@@ -39,7 +39,8 @@ QString DifferenceFromStart(const TScreenArea& board, int scale)
                 return QStringLiteral("(%1, %2) of the screen's board is %3, not %4%5")
                     .arg(x)
                     .arg(y)
-                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)), NearLED(QPoint(x / scale, y / scale)));
+                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)),
+                         NearLED(QPoint(x / scale, y / scale)));
     return {};
 }
 

@@ -76,8 +76,7 @@ public:
     bool Launch(QString* why, TLaunch launch)
     {
         if (!fWhy.isEmpty()) {
-            *why = QStringLiteral("not started: an earlier case, %1, never saw the start board: %2")
-                       .arg(fCase, fWhy);
+            *why = QStringLiteral("not started: an earlier case, %1, never saw the start board: %2").arg(fCase, fWhy);
             return false;
         }
         if (launch(why))

@@ -7,14 +7,14 @@
 
 #include <csignal>
 
-#include <sys/prctl.h>
 #include <QThread>
+#include <sys/prctl.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -171,8 +171,8 @@ bool TXSession::StartWindowManager(const QString& program, QString* error)
         int format = 0;
         unsigned long items = 0, remaining = 0;
         unsigned char* data = nullptr;
-        const bool managing = XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False,
-                                                 XA_WINDOW, &type, &format, &items, &remaining, &data)
+        const bool managing = XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW,
+                                                 &type, &format, &items, &remaining, &data)
                 == Success
             && items == 1;
         if (data)
@@ -203,8 +203,8 @@ QString TextProperty(Display* display, Window window, Atom property, Atom type)
     int format = 0;
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format,
-                           &items, &remaining, &data)
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &format, &items, &remaining,
+                           &data)
             != Success
         || !data)
         return {};
@@ -290,8 +290,8 @@ std::optional<QRect> TXSession::FrameGeometry(Window window) const
 TScreenArea TXSession::Grab(int left, int top, int width, int height) const
 {
     TScreenArea area{left, top, width, height, {}};
-    XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), left, top, unsigned(width),
-                              unsigned(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(fDisplay, DefaultRootWindow(fDisplay), left, top, unsigned(width), unsigned(height),
+                              AllPlanes, ZPixmap);
     if (!image)
         return area;
     area.Pixels.reserve(std::size_t(width * height));
@@ -396,9 +396,8 @@ Window TXSession::CreateCover(int left, int top, int width, int height) const
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(fDisplay, screen);
-    const Window cover = XCreateWindow(fDisplay, root, left, top, unsigned(width), unsigned(height), 0,
-                                       CopyFromParent, InputOutput, CopyFromParent,
-                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    const Window cover = XCreateWindow(fDisplay, root, left, top, unsigned(width), unsigned(height), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
     XMapRaised(fDisplay, cover);
     XSync(fDisplay, False);
     return cover;

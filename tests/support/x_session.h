@@ -70,8 +70,8 @@ public:
     // The viewable windows whose title is `title`: top-level windows, or,
     // under a window manager, the windows in its frames.
     std::vector<Window> WindowsTitled(const QString& title) const;
-    QString Title(Window window) const;        // _NET_WM_NAME
-    QString LegacyTitle(Window window) const;  // WM_NAME
+    QString Title(Window window) const;       // _NET_WM_NAME
+    QString LegacyTitle(Window window) const; // WM_NAME
     // The window's client area on the screen.
     std::optional<QRect> Geometry(Window window) const;
     // The area on the screen of the window with its frame, where a window

@@ -44,15 +44,16 @@ void TProtocolLog::Read(const QString& line)
         QStringLiteral(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"));
     static const QRegularExpression created(
         QStringLiteral(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\))"));
-    static const QRegularExpression keyboard(QStringLiteral(R"(\] wl_keyboard@\d+\.(enter|leave)\(\d+, wl_surface@(\d+))"));
+    static const QRegularExpression keyboard(
+        QStringLiteral(R"(\] wl_keyboard@\d+\.(enter|leave)\(\d+, wl_surface@(\d+))"));
     static const QRegularExpression request(QStringLiteral(R"(-> xdg_toplevel@(\d+)\.(\w+)\((.*)\)\s*$)"));
     if (const QRegularExpressionMatch match = xdgSurface.match(line); match.hasMatch()) {
         fSurfaceOfXdgSurface[match.captured(1).toInt()] = match.captured(2).toInt();
         return;
     }
     if (const QRegularExpressionMatch match = created.match(line); match.hasMatch()) {
-        fToplevels.push_back({match.captured(2).toInt(), {}, {}, fSurfaceOfXdgSurface[match.captured(1).toInt()], 0,
-                              false});
+        fToplevels.push_back(
+            {match.captured(2).toInt(), {}, {}, fSurfaceOfXdgSurface[match.captured(1).toInt()], 0, false});
         return;
     }
     if (const QRegularExpressionMatch match = keyboard.match(line); match.hasMatch()) {

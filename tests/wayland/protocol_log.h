@@ -23,7 +23,10 @@ struct TToplevel {
 
 class TProtocolLog {
 public:
-    explicit TProtocolLog(const QString& path) : fPath(path) {}
+    explicit TProtocolLog(const QString& path)
+        : fPath(path)
+    {
+    }
 
     // Reads what has been written since the last call.
     void Update();
@@ -46,5 +49,5 @@ private:
     QByteArray fPartial;
     std::vector<TToplevel> fToplevels;
     std::map<int, int> fSurfaceOfXdgSurface;
-    int fKeyboard = 0;   // the surface that has the keyboard
+    int fKeyboard = 0; // the surface that has the keyboard
 };

@@ -247,8 +247,8 @@ bool TestWayland::FocusShows(QPoint button) const
     for (const Expected::TButton& candidate : Expected::cButtons) {
         if (candidate.Geometry.center() != button)
             continue;
-        const TScreenArea pixels =
-            fScreen->Grab(QRect(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale));
+        const TScreenArea pixels = fScreen->Grab(
+            QRect(OnScreen(candidate.Geometry.topLeft()), candidate.Geometry.size() * fScale));
         for (const std::uint32_t colour : pixels.Pixels)
             if (int(colour & 0xFF) - int(colour >> 16) > 60)
                 return true;
@@ -424,8 +424,10 @@ void TestWayland::keyboardAlone()
         const std::optional<TToplevel> main = MainToplevel();
         return main && fLog->HasKeyboard(*main);
     };
-    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return}, {TKey::KeypadEnter, TKey::KeypadEnter},
-                                            {TKey::Space, TKey::Escape}, {TKey::Return, TKey::Escape},
+    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return},
+                                            {TKey::KeypadEnter, TKey::KeypadEnter},
+                                            {TKey::Space, TKey::Escape},
+                                            {TKey::Return, TKey::Escape},
                                             {TKey::Space, TKey::Return}};
     const int placeholder = Expected::TabsTo(Expected::cPlaceholder.Button);
     QTRY_VERIFY_WITH_TIMEOUT(mainHasKeyboard(), 20000);
@@ -518,7 +520,8 @@ void TestWayland::endsWithStatusZeroAndSaysNothing()
             QTest::qWait(500);
             fX.Click(close->x(), close->y());
         }
-        QVERIFY2(fProgram->waitForFinished(20000), qPrintable(QStringLiteral("run %1: the program did not end").arg(run)));
+        QVERIFY2(fProgram->waitForFinished(20000),
+                 qPrintable(QStringLiteral("run %1: the program did not end").arg(run)));
         QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
         QCOMPARE(fProgram->exitCode(), 0);
         const QByteArray said = fProgram->readAllStandardOutput() + fProgram->readAllStandardError();

@@ -7,7 +7,7 @@
 #
 #   check_format.sh SOURCE_DIR [CLANG_FORMAT]   CLANG_FORMAT defaults to
 #       clang-format on the PATH
-. "$(dirname "$0")/../support/check.sh"
+. "$(dirname "$0")/support/check.sh"
 source=$1
 clang_format=${2:-clang-format}
 

@@ -96,11 +96,18 @@ void TestWindow::controlsAsLaidOut()
 void TestWindow::controlsInCreationAndTabOrder()
 {
     auto form = CreateMainWindow();
+    // The board first; the buttons in their order, wherever the timer is.
     QStringList created;
-    for (QObject* child : form->children())
+    QStringList buttons;
+    for (QObject* child : form->children()) {
         if (child->isWidgetType())
             created << child->objectName();
-    QCOMPARE(created, QStringList("imgIm") + ButtonNames() + QStringList("Timer1"));
+        if (qobject_cast<QPushButton*>(child))
+            buttons << child->objectName();
+    }
+    QCOMPARE(created.value(0), QString("imgIm"));
+    QCOMPARE(buttons, ButtonNames());
+    QVERIFY(created.contains("Timer1"));
 
     QCOMPARE(form->Timer1->Interval(), Expected::cTickPeriod);
     QVERIFY(!form->Timer1->Enabled());

@@ -144,7 +144,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
     const std::uint32_t shown = drawnColourOfStep ? ColourOfStep(drawnColourOfStep)
                                                   : cStartBoard[std::size_t(drawn)].Colour;
     const QPoint middle = Expected::LEDMiddle(cStartBoard[std::size_t(drawn)].Corner);
-    QTRY_COMPARE(Hex(ScreenColour(form->imgIm->grab().toImage(), middle)), Hex(shown));
+    QTRY_COMPARE(Hex(ShownPixel(*form, middle)), Hex(shown));
     const QString difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 

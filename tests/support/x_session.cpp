@@ -53,6 +53,38 @@ QByteArray AuthorityEntry(const QByteArray& cookie)
     return entry;
 }
 
+// Whether the window has the property, a window id, set.
+bool HasWindowProperty(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                        &remaining, &data)
+            == Success
+        && items == 1;
+    if (data)
+        XFree(data);
+    return has;
+}
+
+// The frame a window manager has put the mapped window into, 0 while none.
+Window ManagingFrame(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    XWindowAttributes attributes;
+    if (parent == root || !XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return 0;
+    return parent;
+}
+
 } // namespace
 
 void EndWithThisProcess(QProcess& process)
@@ -162,26 +194,38 @@ bool TXSession::StartWindowManager(const QString& program, QString* error)
         return false;
     }
     // A window manager that has taken over the screen says so on the root
-    // window, as the desktop's conventions ask.
+    // window, as the desktop's conventions ask; openbox says so before it
+    // has finished starting, and a window mapped meanwhile may never be
+    // framed. It manages windows once it frames one: a probe of the test's
+    // own, made again until one is framed.
     const Atom check = XInternAtom(fDisplay, "_NET_SUPPORTING_WM_CHECK", False);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 30000 && fWindowManager.state() == QProcess::Running) {
-        Atom type = None;
-        int format = 0;
-        unsigned long items = 0, remaining = 0;
-        unsigned char* data = nullptr;
-        const bool managing = XGetWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check, 0, 1, False, XA_WINDOW,
-                                                 &type, &format, &items, &remaining, &data)
-                == Success
-            && items == 1;
-        if (data)
-            XFree(data);
-        if (managing)
-            return true;
+    const auto running = [&] { return waited.elapsed() < 30000 && fWindowManager.state() == QProcess::Running; };
+    while (running() && !HasWindowProperty(fDisplay, DefaultRootWindow(fDisplay), check))
         QThread::msleep(50);
+    while (running()) {
+        const Window probe = XCreateSimpleWindow(fDisplay, DefaultRootWindow(fDisplay), 0, 0, 10, 10, 0, 0, 0);
+        XMapWindow(fDisplay, probe);
+        XSync(fDisplay, False);
+        QElapsedTimer probed;
+        probed.start();
+        Window frame = ManagingFrame(fDisplay, probe);
+        while (!frame && running() && probed.elapsed() < 1000) {
+            QThread::msleep(50);
+            frame = ManagingFrame(fDisplay, probe);
+        }
+        XDestroyWindow(fDisplay, probe);
+        XSync(fDisplay, False);
+        if (frame) {
+            // The probe's frame goes too, so that it stands in no window's way.
+            XWindowAttributes attributes;
+            while (running() && XGetWindowAttributes(fDisplay, frame, &attributes))
+                QThread::msleep(20);
+            return true;
+        }
     }
-    *error = program + QStringLiteral(" did not take over the screen");
+    *error = program + QStringLiteral(" did not frame a window within 30 s");
     return false;
 }
 

@@ -108,9 +108,8 @@ void TKTW305f1::DescribeBoard()
 {
     const auto square = [this](int led) { return QRect(iPosX[led], iPosY[led], cLEDSize, cLEDSize); };
     std::vector<TImagePart> parts;
-    std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts), [&](const TRingLED& led) {
-        return TImagePart{QString::fromLatin1(led.Place), square(led.Index)};
-    });
+    std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts),
+                   [&](const TRingLED& led) { return TImagePart{QString::fromLatin1(led.Place), square(led.Index)}; });
     parts.push_back({QStringLiteral("centre"), square(cShownCentreLED)});
     imgIm->SetParts(std::move(parts));
 }

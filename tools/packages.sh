@@ -15,7 +15,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-d
 # analysis and the layout check; the checks of the Windows resources, the
 # desktop entry and the package.
 TEST_PACKAGES=(xvfb openbox weston libx11-dev libxtst-dev dbus-daemon at-spi2-core libatspi2.0-dev
-               clang-tidy clang-format cppcheck
+               clang-tidy clang-format-19 cppcheck
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with

@@ -22,10 +22,7 @@ public:
 // A window class has a layout when it derives from the class that uic
 // generates from its .ui file, which brings setupUi.
 template <class TFormClass>
-concept HasLayout = requires(TFormClass& form)
-{
-    form.setupUi(&form);
-};
+concept HasLayout = requires(TFormClass& form) { form.setupUi(&form); };
 
 // The application object: it creates the windows, owns them and runs the
 // event loop. There is one, reached through Application.

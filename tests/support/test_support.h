@@ -274,8 +274,7 @@ inline QString DrawingAreaDifference(TKTW305f1& form, const TExpectedBoard& expe
     TCanvas& canvas = form.imgIm->Canvas();
     if (canvas.Width() != TExpectedBoard::cSize || canvas.Height() != TExpectedBoard::cSize)
         return QStringLiteral("drawing area is %1 x %2").arg(canvas.Width()).arg(canvas.Height());
-    return FirstDifference(
-        expected, [&](int x, int y) { return RGBOf(canvas.Pixel(x, y)); }, QStringLiteral("pixel"));
+    return FirstDifference(expected, [&](int x, int y) { return RGBOf(canvas.Pixel(x, y)); }, QStringLiteral("pixel"));
 }
 
 // What the window shows of its board against the expected board.

@@ -24,6 +24,36 @@ TEST_PACKAGES=(xvfb openbox weston libx11-dev libxtst-dev dbus-daemon at-spi2-co
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 dpkg-dev xz-utils
                   zip unzip wixl)
 
+# To make a root of the other Debian release, which the tests run in too.
+ROOT_PACKAGES=(mmdebstrap)
+
+# Where what is made once is kept, outside the clone: Qt for Windows, the
+# roots of the other Debian release.
+KTW305_CACHE_DIR=${KTW305_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ktw305}
+
+# A root that tools/debian-root made says so in this file, under /.
+TEST_ROOT_MARK=etc/ktw305-test-root
+in_test_root() {
+    [ -f "/$TEST_ROOT_MARK" ]
+}
+
+# The Debian release this runs on, and the other one that the tests cover
+# too: Debian 13 beside Debian 12, Debian 12 beside any later one.
+this_debian() {
+    (. /etc/os-release && echo "${VERSION_CODENAME:-unknown}")
+}
+other_debian() {
+    if [ "$(this_debian)" = bookworm ]; then echo trixie; else echo bookworm; fi
+}
+
+# The build folder: build/, and inside a root of the other Debian one named
+# for its release, build-debian12/ say, so that the two never share one.
+if in_test_root; then
+    BUILD_DIR=build-debian$(. /etc/os-release && echo "$VERSION_ID")
+else
+    BUILD_DIR=build
+fi
+
 # Installs, through apt-get, those of the given packages that are not
 # installed yet; through sudo when not root. Elsewhere than on Debian and
 # its kin, says what is needed and goes on.

@@ -7,6 +7,7 @@
 #include "platform/display.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char* argv[])
 {
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", problem.c_str());
         return 1;
     }
-    TApplication application(argc, argv);
+    // Changed as it runs, through Application.
+    TApplication application(argc, argv); // NOLINT(misc-const-correctness)
     application.setApplicationVersion(QStringLiteral(KTW305_VERSION));
     RequireDerivedFormResource = true;
     Application->Initialize();

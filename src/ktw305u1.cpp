@@ -2,11 +2,15 @@
 #include "ktw305u1.h"
 
 #include "platform/application.h"
+#include "platform/canvas.h"
+#include "platform/graphics_color.h"
 #include "platform/handler.h"
+#include "platform/image_control.h"
 #include "platform/message.h"
 #include "platform/random.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 #include <vector>

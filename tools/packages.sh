@@ -12,11 +12,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-d
 # through XTEST, and again as a client of a Wayland compositor, weston, on
 # such a server; the accessibility test reads it as a screen reader does,
 # through a session bus and an accessibility bus of its own; the static
-# analysis and the layout check; the checks of the Windows resources, the
-# desktop entry and the package.
+# analysis and the layout check, with clang-tidy and clang-format of the
+# version .clang-tidy and .clang-format are written for; the checks of the
+# Windows resources, the desktop entry and the package, which CPack makes
+# with dpkg-deb and file.
 TEST_PACKAGES=(xvfb openbox weston libx11-dev libxtst-dev dbus-daemon at-spi2-core libatspi2.0-dev
-               clang-tidy clang-format-19 cppcheck
-               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev)
+               clang-tidy-19 clang-format-19 cppcheck
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
 # POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for

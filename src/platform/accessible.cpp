@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QPointer>
 
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -83,7 +84,7 @@ public:
 
     ~TImageInterface() override
     {
-        for (QAccessible::Id id : fParts)
+        for (const QAccessible::Id id : fParts)
             QAccessible::deleteAccessibleInterface(id);
     }
 

@@ -2,6 +2,7 @@
 #include "application.h"
 
 #include "accessible.h"
+#include "form.h"
 #include "wayland_threads.h"
 
 #include <QIcon>
@@ -32,7 +33,7 @@ void TApplication::Initialize()
     // the build puts among the resources (cmake/icon-sizes.cmake).
     constexpr std::array cSizes{KTW305_WINDOW_ICON_SIZES};
     QIcon icon;
-    for (int size : cSizes)
+    for (const int size : cSizes)
         icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     setDesktopFileName(QStringLiteral("ktw305"));

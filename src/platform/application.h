@@ -49,9 +49,9 @@ public:
     void Terminate();
 
     // The first window created, while it lives.
-    TForm* MainForm() const { return fMainForm; }
+    TForm* MainForm() const { return fMainForm.data(); }
 
-    QString Title() const { return fTitle; }
+    const QString& Title() const { return fTitle; }
     void SetTitle(const QString& title) { fTitle = title; }
 
 private:

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
 {

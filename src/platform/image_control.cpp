@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "image_control.h"
 
+#include "canvas.h"
+
 #include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -54,6 +59,8 @@ QRgb TImage::ShownColor(const TImagePart& part) const
 
 void TImage::RepaintChanged()
 {
+    if (!fCanvas)
+        return; // nothing drawn yet
     const TPixelRect changed = fCanvas->TakeChanged();
     if (changed.IsEmpty())
         return;

@@ -8,6 +8,8 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <exception>
+
 namespace {
 
 // A message box centred on the window it belongs to. Qt centres a box on

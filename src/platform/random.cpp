@@ -2,6 +2,7 @@
 #include "random.h"
 
 #include <chrono>
+#include <cstdint>
 #include <random>
 #include <utility>
 

@@ -3,9 +3,10 @@
 # to install those that are missing.
 
 # To build the program and run it; the display check links libxcb and
-# libwayland, found through pkg-config.
+# libwayland, found through pkg-config. CMake sets up the tests' build with
+# the program's, and they link libX11, XTEST and libatspi.
 BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-dev libwayland-dev
-                fonts-dejavu-core)
+                fonts-dejavu-core libx11-dev libxtst-dev libatspi2.0-dev)
 
 # To run the tests as well: the end-to-end test runs the program on an X
 # server of its own, with and without a window manager, and drives it
@@ -16,7 +17,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland libxcb1-d
 # version .clang-tidy and .clang-format are written for; the checks of the
 # Windows resources, the desktop entry and the package, which CPack makes
 # with dpkg-deb and file.
-TEST_PACKAGES=(xvfb openbox weston libx11-dev libxtst-dev dbus-daemon at-spi2-core libatspi2.0-dev
+TEST_PACKAGES=(xvfb openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file)
 

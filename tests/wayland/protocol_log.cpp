@@ -3,6 +3,56 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <optional>
+
+namespace {
+
+// One line of the log: a request of the client's, written with an arrow,
+// or an event it took, on an object given by its interface and id, with
+// the message's arguments as written. libwayland 1.21 writes
+//   [ 574246.306]  -> xdg_toplevel@39.set_title("KTW305")
+//   [ 574249.417] wl_keyboard@7.enter(32, wl_surface@35, array[0])
+// and libwayland 1.23 names an object with '#' where 1.21 has '@', and puts
+// the name of the event queue after the time, where the queue has one:
+//   [1025560.985] {Default Queue}  -> xdg_toplevel#37.set_title("KTW305")
+//   [1025562.730] {Default Queue} wl_keyboard#16.enter(33, wl_surface#33, array[0])
+//   [ 544737.104]  -> wl_surface#18.frame(new id wl_callback#23)
+struct TMessage {
+    bool Request = false;
+    QString Interface;
+    int Id = 0;
+    QString Name;
+    QString Arguments;
+};
+
+std::optional<TMessage> Parse(const QString& line)
+{
+    static const QRegularExpression message(
+        QStringLiteral(R"(^\[[\d. ]+\] (?:\{[^}]*\} )?( -> )?(\w+)[@#](\d+)\.(\w+)\((.*)\)\s*$)"));
+    const QRegularExpressionMatch match = message.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return TMessage{match.hasCaptured(1), match.captured(2), match.captured(3).toInt(), match.captured(4),
+                    match.captured(5)};
+}
+
+// The id of the object of `interface` that the argument at `index` names,
+// as "wl_surface@16", or "new id xdg_surface@18" for one the message makes
+// (with '#' from libwayland 1.23); 0 for nil or an object of another
+// interface.
+int ObjectIn(const QString& arguments, int index, QLatin1String interface)
+{
+    static const QRegularExpression object(QStringLiteral(R"(^(?:new id )?(\w+)[@#](\d+)$)"));
+    const QStringList list = arguments.split(QStringLiteral(", "));
+    if (index >= list.size())
+        return 0;
+    const QRegularExpressionMatch match = object.match(list.at(index));
+    return match.hasMatch() && match.captured(1) == interface ? match.captured(2).toInt() : 0;
+}
+
+} // namespace
 
 void TProtocolLog::Update()
 {
@@ -39,47 +89,43 @@ TToplevel* TProtocolLog::Live(int id)
 
 void TProtocolLog::Read(const QString& line)
 {
-    // Requests only: "->" before the object; events have none.
-    static const QRegularExpression xdgSurface(
-        QStringLiteral(R"(-> xdg_wm_base@\d+\.get_xdg_surface\(new id xdg_surface@(\d+), wl_surface@(\d+)\))"));
-    static const QRegularExpression created(
-        QStringLiteral(R"(-> xdg_surface@(\d+)\.get_toplevel\(new id xdg_toplevel@(\d+)\))"));
-    static const QRegularExpression keyboard(
-        QStringLiteral(R"(\] wl_keyboard@\d+\.(enter|leave)\(\d+, wl_surface@(\d+))"));
-    static const QRegularExpression request(QStringLiteral(R"(-> xdg_toplevel@(\d+)\.(\w+)\((.*)\)\s*$)"));
-    if (const QRegularExpressionMatch match = xdgSurface.match(line); match.hasMatch()) {
-        fSurfaceOfXdgSurface[match.captured(1).toInt()] = match.captured(2).toInt();
+    const std::optional<TMessage> parsed = Parse(line);
+    if (!parsed)
         return;
-    }
-    if (const QRegularExpressionMatch match = created.match(line); match.hasMatch()) {
-        fToplevels.push_back(
-            {match.captured(2).toInt(), {}, {}, fSurfaceOfXdgSurface[match.captured(1).toInt()], 0, false});
-        return;
-    }
-    if (const QRegularExpressionMatch match = keyboard.match(line); match.hasMatch()) {
-        const int surface = match.captured(2).toInt();
-        if (match.captured(1) == QLatin1String("enter"))
-            fKeyboard = surface;
-        else if (fKeyboard == surface)
+    const TMessage& message = *parsed;
+    const auto is = [&](bool request, const char* interface, const char* name) {
+        return message.Request == request && message.Interface == QLatin1String(interface)
+            && message.Name == QLatin1String(name);
+    };
+    const auto object = [&](int index, const char* interface) {
+        return ObjectIn(message.Arguments, index, QLatin1String(interface));
+    };
+    if (is(true, "xdg_wm_base", "get_xdg_surface")) {
+        fSurfaceOfXdgSurface[object(0, "xdg_surface")] = object(1, "wl_surface");
+    } else if (is(true, "xdg_surface", "get_toplevel")) {
+        TToplevel toplevel;
+        toplevel.Id = object(0, "xdg_toplevel");
+        toplevel.Surface = fSurfaceOfXdgSurface[message.Id];
+        fToplevels.push_back(toplevel);
+    } else if (is(false, "wl_keyboard", "enter")) {
+        fKeyboard = object(1, "wl_surface");
+    } else if (is(false, "wl_keyboard", "leave")) {
+        if (fKeyboard == object(1, "wl_surface"))
             fKeyboard = 0;
-        return;
+    } else if (message.Request && message.Interface == QLatin1String("xdg_toplevel")) {
+        TToplevel* toplevel = Live(message.Id);
+        if (!toplevel)
+            return;
+        QString argument = message.Arguments;
+        if (argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"')))
+            argument = argument.mid(1, argument.size() - 2);
+        if (message.Name == QLatin1String("set_title"))
+            toplevel->Title = argument;
+        else if (message.Name == QLatin1String("set_app_id"))
+            toplevel->AppId = argument;
+        else if (message.Name == QLatin1String("set_parent"))
+            toplevel->Parent = object(0, "xdg_toplevel");
+        else if (message.Name == QLatin1String("destroy"))
+            toplevel->Destroyed = true;
     }
-    const QRegularExpressionMatch match = request.match(line);
-    if (!match.hasMatch())
-        return;
-    TToplevel* toplevel = Live(match.captured(1).toInt());
-    if (!toplevel)
-        return;
-    const QString name = match.captured(2);
-    QString argument = match.captured(3);
-    if (argument.startsWith(QLatin1Char('"')) && argument.endsWith(QLatin1Char('"')))
-        argument = argument.mid(1, argument.size() - 2);
-    if (name == QLatin1String("set_title"))
-        toplevel->Title = argument;
-    else if (name == QLatin1String("set_app_id"))
-        toplevel->AppId = argument;
-    else if (name == QLatin1String("set_parent"))
-        toplevel->Parent = argument.startsWith(QLatin1String("xdg_toplevel@")) ? argument.mid(13).toInt() : 0;
-    else if (name == QLatin1String("destroy"))
-        toplevel->Destroyed = true;
 }

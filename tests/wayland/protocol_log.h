@@ -3,9 +3,10 @@
 
 // What a Wayland client asked of the compositor, as libwayland writes it
 // to standard error under WAYLAND_DEBUG=1: one line a request, such as
-//   [1234.567]  -> xdg_toplevel@25.set_title("KTW305")
-// and one line an event, without the arrow. Read here for the client's
-// top-level windows and where the keyboard is.
+//   [ 574246.306]  -> xdg_toplevel@39.set_title("KTW305")
+// and one line an event, without the arrow; libwayland 1.23 writes these
+// otherwise than 1.21, and both are read (see protocol_log.cpp). Read here
+// for the client's top-level windows and where the keyboard is.
 
 #include <QString>
 

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -50,16 +51,33 @@ bool TWaylandSession::Start(const TXSession& x, QString* error, int scale)
     }
     // It takes clients once its socket answers, and its desktop shell has
     // started once the background is drawn over the black of a new output.
+    // The desktop fades in from black then, and weston 14 gives a client
+    // started during the fade no clicks: it is ready once the screen
+    // stands still.
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 30000 && fCompositor.state() == QProcess::Running) {
+    const auto running = [&] { return waited.elapsed() < 30000 && fCompositor.state() == QProcess::Running; };
+    while (running()) {
         const int connection = Connect();
         if (connection >= 0) {
             close(connection);
             if (x.Grab(Width() / 2, Height() / 2, 1, 1).At(0, 0) != 0)
-                return true;
+                break;
         }
         QThread::msleep(50);
+    }
+    TScreenArea screen = x.Grab(0, 0, Width(), Height());
+    QElapsedTimer still;
+    still.start();
+    while (running()) {
+        if (still.elapsed() >= 400)
+            return true;
+        QThread::msleep(50);
+        TScreenArea now = x.Grab(0, 0, Width(), Height());
+        if (!(now == screen)) {
+            screen = std::move(now);
+            still.restart();
+        }
     }
     QFile log(RuntimeDir() + QStringLiteral("/weston.log"));
     log.open(QIODevice::ReadOnly);

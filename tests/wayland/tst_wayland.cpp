@@ -113,11 +113,6 @@ void TestWayland::initTestCase()
     QString error;
     QVERIFY2(fX.Start(&error), qPrintable(error));
     QVERIFY2(fWayland.Start(fX, &error), qPrintable(error));
-    // weston fades its desktop in from black as it starts. A case that
-    // started the program while it did had no click through on weston 14
-    // (the ring never started), so the cases start once the screen stands
-    // still.
-    Settled(fX, QRect(0, 0, fWayland.Width(), fWayland.Height()));
 }
 
 void TestWayland::cleanup()

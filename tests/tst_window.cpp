@@ -454,7 +454,9 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     auto form = ShowMainWindow();
     QVERIFY(form);
     // As without a window manager: no window of the program is active.
-    QApplication::setActiveWindow(nullptr);
+    // Deprecated since Qt 6.5 for activateWindow(), which cannot leave
+    // every window inactive.
+    QT_IGNORE_DEPRECATIONS(QApplication::setActiveWindow(nullptr);)
     QVERIFY(!QApplication::activeWindow());
 
     const QWidget* owner = nullptr;

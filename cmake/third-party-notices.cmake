@@ -96,6 +96,9 @@ endif()
 set(qt_copyright /usr/share/doc/libqt6core6/copyright)
 ktw305_debian_license(qt_license ${qt_copyright} "*")
 configure_file(${qt_copyright} "${copyrights}/qt6-base-copyright.txt" COPYONLY)
+# The style plugin's file, named otherwise from Qt 6.7 on.
+get_target_property(style_plugin ${KTW305_STYLE_PLUGIN} LOCATION)
+get_filename_component(style_plugin "${style_plugin}" NAME)
 string(CONCAT text
     "Third-party software in KTW305 for Windows\n"
     "==========================================\n\n"
@@ -104,7 +107,7 @@ string(CONCAT text
     "copyright file of each source package, with the copyright holders and\n"
     "the licences' texts, and the GNU licences that those files refer to.\n\n"
     "Qt ${Qt6_VERSION}: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, the platform plugin\n"
-    "platforms/qwindows.dll and the style plugin styles/qwindowsvistastyle.dll\n"
+    "platforms/qwindows.dll and the style plugin styles/${style_plugin}\n"
     "  Version:   ${Qt6_VERSION} (Debian qt6-base ${qt_debian})\n"
     "  Licence:   ${qt_license} (licenses/LGPL-3.txt with licenses/GPL-3.txt,\n"
     "             licenses/GPL-2.txt)\n"

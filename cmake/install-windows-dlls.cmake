@@ -17,6 +17,9 @@ if(KTW305_CROSSCOMPILING)
     # CMake looks the DLLs up by their names in lower case, as Windows's
     # file names do not differ by case; here they do, so it looks in a
     # folder of links named in lower case to the DLLs of those folders.
+    # From CMake 3.27 on, it reports a DLL found there by the name that the
+    # importing file gives it, the DLL's own: so each has a link of that
+    # name too.
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
     set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${KTW305_OBJDUMP}")
@@ -26,8 +29,10 @@ if(KTW305_CROSSCOMPILING)
         file(GLOB found "${folder}/*.dll")
         foreach(dll ${found})
             get_filename_component(name "${dll}" NAME)
-            string(TOLOWER "${name}" name)
-            file(CREATE_LINK "${dll}" "${KTW305_DLL_LINKS}/${name}" SYMBOLIC)
+            string(TOLOWER "${name}" lower_name)
+            foreach(link_name IN LISTS name lower_name)
+                file(CREATE_LINK "${dll}" "${KTW305_DLL_LINKS}/${link_name}" SYMBOLIC)
+            endforeach()
         endforeach()
     endforeach()
     set(folders ${KTW305_DLL_LINKS})

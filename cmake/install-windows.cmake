@@ -8,7 +8,7 @@ install(TARGETS KTW305 RUNTIME DESTINATION .)
 install(FILES LICENSE DESTINATION .)
 include(${CMAKE_CURRENT_LIST_DIR}/third-party-notices.cmake)
 install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsIntegrationPlugin LIBRARY DESTINATION platforms)
-install(IMPORTED_RUNTIME_ARTIFACTS Qt6::QWindowsVistaStylePlugin LIBRARY DESTINATION styles)
+install(IMPORTED_RUNTIME_ARTIFACTS ${KTW305_STYLE_PLUGIN} LIBRARY DESTINATION styles)
 
 # Where the DLLs come from: Qt's own folder, and with MinGW the folders of
 # its C++, GCC and threads runtimes.
@@ -18,7 +18,7 @@ set(KTW305_DLL_FOLDERS "$<TARGET_FILE_DIR:Qt6::Core>" ${KTW305_MINGW_RUNTIME_FOL
 # resolves the generator expressions among them.
 install(CODE "
     set(KTW305_PROGRAM [[$<TARGET_FILE:KTW305>]])
-    set(KTW305_PLUGINS [[$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>]] [[$<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>]])
+    set(KTW305_PLUGINS [[$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>]] [[$<TARGET_FILE:${KTW305_STYLE_PLUGIN}>]])
     set(KTW305_DLL_FOLDERS [[${KTW305_DLL_FOLDERS}]])
     set(KTW305_CROSSCOMPILING [[${CMAKE_CROSSCOMPILING}]])
     set(KTW305_DLL_LINKS [[${PROJECT_BINARY_DIR}/dll-links]])

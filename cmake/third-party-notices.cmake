@@ -87,15 +87,27 @@ set(copyrights "${notices}/licenses")
 file(MAKE_DIRECTORY "${copyrights}")
 
 # Qt, from Debian's qt6-base source; Debian's copyright file of the Qt
-# libraries covers that whole source.
+# libraries covers that whole source. That of Qt Core is taken, whose
+# package is libqt6core6, and libqt6core6t64 from Debian 13 on.
 ktw305_package_field(qt_debian qt6-base-dev "\${Version}")
-ktw305_package_field(qt_core_source libqt6core6 "\${source:Package} \${source:Version}")
-if(NOT qt_core_source STREQUAL "qt6-base ${qt_debian}")
-    message(FATAL_ERROR "The copyright file of libqt6core6 (${qt_core_source}) is not of qt6-base ${qt_debian}")
+execute_process(COMMAND ${KTW305_DPKG_QUERY} -W "-f=\${db:Status-Abbrev}\${Package}\n" libqt6core6 libqt6core6t64
+                OUTPUT_VARIABLE qt_core ERROR_QUIET)
+string(REGEX MATCHALL "ii [^\n]+" qt_core "${qt_core}")
+list(LENGTH qt_core count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "Not one Qt Core package of Debian is installed: ${qt_core}")
 endif()
-set(qt_copyright /usr/share/doc/libqt6core6/copyright)
+string(SUBSTRING "${qt_core}" 3 -1 qt_core)
+ktw305_package_field(qt_core_source ${qt_core} "\${source:Package} \${source:Version}")
+if(NOT qt_core_source STREQUAL "qt6-base ${qt_debian}")
+    message(FATAL_ERROR "The copyright file of ${qt_core} (${qt_core_source}) is not of qt6-base ${qt_debian}")
+endif()
+set(qt_copyright /usr/share/doc/${qt_core}/copyright)
 ktw305_debian_license(qt_license ${qt_copyright} "*")
 configure_file(${qt_copyright} "${copyrights}/qt6-base-copyright.txt" COPYONLY)
+# The style plugin's file, named otherwise from Qt 6.7 on.
+get_target_property(style_plugin ${KTW305_STYLE_PLUGIN} LOCATION)
+get_filename_component(style_plugin "${style_plugin}" NAME)
 string(CONCAT text
     "Third-party software in KTW305 for Windows\n"
     "==========================================\n\n"
@@ -104,7 +116,7 @@ string(CONCAT text
     "copyright file of each source package, with the copyright holders and\n"
     "the licences' texts, and the GNU licences that those files refer to.\n\n"
     "Qt ${Qt6_VERSION}: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, the platform plugin\n"
-    "platforms/qwindows.dll and the style plugin styles/qwindowsvistastyle.dll\n"
+    "platforms/qwindows.dll and the style plugin styles/${style_plugin}\n"
     "  Version:   ${Qt6_VERSION} (Debian qt6-base ${qt_debian})\n"
     "  Licence:   ${qt_license} (licenses/LGPL-3.txt with licenses/GPL-3.txt,\n"
     "             licenses/GPL-2.txt)\n"

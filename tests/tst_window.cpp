@@ -454,12 +454,9 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     auto form = ShowMainWindow();
     QVERIFY(form);
     // As without a window manager: no window of the program is active.
-    // Qt 6.5 deprecates this call for QWidget::activateWindow(), which can
-    // make a window active but not leave none so.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(nullptr);
-    QT_WARNING_POP
+    // Deprecated since Qt 6.5 for activateWindow(), which cannot leave
+    // every window inactive.
+    QT_IGNORE_DEPRECATIONS(QApplication::setActiveWindow(nullptr);)
     QVERIFY(!QApplication::activeWindow());
 
     const QWidget* owner = nullptr;

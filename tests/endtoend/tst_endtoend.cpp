@@ -310,9 +310,9 @@ void TestEndToEnd::windowAndBoardAtStart()
         // inside the frame's left border and under its caption; so it is
         // under a window manager on X. Under Wine with no window manager
         // nothing draws that frame, but the client area stands where it
-        // would: at (20, 43) with Wine 8, whose frame has no side border
-        // there and a caption of 23 pixels; on Windows 10 it is at about
-        // (28, 51).
+        // would: at (20, 43) with Wine 8 and (20, 50) with Wine 10, whose
+        // frames have no side border there and captions of 23 and 30
+        // pixels; on Windows 10 it is at about (28, 51).
         const int border = geometry->left() - Expected::cWindowPosition.x();
         const int caption = geometry->top() - Expected::cWindowPosition.y();
         QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
@@ -501,6 +501,12 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     // A tick repaints only its LED's square. Where the screen's pixels do
     // not fall on the board's, that small repaint must still leave every
     // pixel as a repaint of the whole window would.
+    //
+    // The whole window is repainted by growing it from outside. Wine 10,
+    // unlike Wine 8, takes no such change for a window until a window
+    // manager has taken it; under Wine the case runs under one.
+    if (ProgramUnderTest().Windows && !fManaged)
+        QSKIP("Under Wine a window that no window manager has taken does not grow from outside.");
     QFETCH(double, scale);
     QString why;
     QVERIFY2(Launch(&why, scale), qPrintable(why));

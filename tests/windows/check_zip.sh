@@ -6,10 +6,15 @@
 # it loads and the third-party notices, and show its window with the start
 # board.
 #
-#   check_zip.sh ZIP END_TO_END_TEST
+#   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN
+#
+# STYLE_PLUGIN: the style plugin of the Qt it was built with, as the ZIP
+# holds it: styles/qwindowsvistastyle.dll of Qt 6.4,
+# styles/qmodernwindowsstyle.dll of Qt 6.8.
 . "$(dirname "$0")/../support/check.sh"
 zip=$1
 endtoend=$2
+style_plugin=$3
 . "$(dirname "$0")/fresh_prefix.sh"
 
 mkdir "$work/unpacked"
@@ -17,7 +22,7 @@ unzip -q "$zip" -d "$work/unpacked"
 program=$(find "$work/unpacked" -name KTW305.exe)
 [ -n "$program" ] || fail "no KTW305.exe in $(basename "$zip")"
 folder=$(dirname "$program")
-for file in platforms/qwindows.dll styles/qwindowsvistastyle.dll Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll LICENSE; do
+for file in platforms/qwindows.dll "$style_plugin" Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll LICENSE; do
     [ -f "$folder/$file" ] || fail "not in the ZIP: $file"
 done
 "$(dirname "$0")/check_notices.sh" "$folder"

@@ -50,11 +50,20 @@ def json_of(command):
 
 
 def callgrind_total(path):
+    """The instructions a callgrind file holds: the sum of its cost lines, which
+    its "totals:" line gives. In a dump made after CALLGRIND_ZERO_STATS, the
+    "summary:" line counts more than that, and more than callgrind says it
+    collected, by an amount that changes from run to run."""
+    summary = None
     with open(path) as f:
         for line in f:
-            if line.startswith(("summary:", "totals:")):
+            if line.startswith("totals:"):
                 return int(line.split()[1])
-    raise RuntimeError(f"no totals in {path}")
+            if line.startswith("summary:"):
+                summary = int(line.split()[1])
+    if summary is None:
+        raise RuntimeError(f"no totals in {path}")
+    return summary
 
 
 def callgrind(command, toggle=None, dumped=False):

@@ -159,7 +159,16 @@ def main():
             cpu = re.search(r"model name\s*:\s*(.*)", f.read()).group(1)
     except (OSError, AttributeError):
         pass
-    print(f"Machine: {cpu}, {os.cpu_count()} cores, {platform.platform()}; X server: Xvfb")
+    try:
+        system = platform.freedesktop_os_release()["PRETTY_NAME"]
+    except (OSError, KeyError):
+        system = "unknown system"
+    try:
+        qt = "Qt " + subprocess.run(["qtpaths6", "--qt-version"], check=True, capture_output=True,
+                                    text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        qt = "Qt of unknown version"
+    print(f"Machine: {cpu}, {os.cpu_count()} cores, {platform.platform()}; {system}, {qt}; X server: Xvfb")
     print()
     print("| measure | program | floor | program / floor | target |")
     print("|---|---:|---:|---:|---|")

@@ -102,7 +102,11 @@ def main():
         rows.append((name, f"{program:,.{digits}f} {unit}", f"{floor:,.{digits}f} {unit}", ratio, target))
 
     try:
-        # Start-up.
+        # Start-up. A first start, not measured, fills in what a freshly made
+        # system may lack yet: the first in a root just made by
+        # tools/debian-root wrote fontconfig's cache of a font folder, and ran
+        # 400 M instructions more than the next.
+        interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]]))
         counts = interleaved(startup_instructions)
         row("start-up, instructions to the first painted board",
             {k: v[0] for k, v in counts.items()}, "", "≤ 1.10 × floor")

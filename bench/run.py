@@ -50,11 +50,20 @@ def json_of(command):
 
 
 def callgrind_total(path):
+    """The instructions a callgrind file holds: the sum of its cost lines, which
+    its "totals:" line gives. In a dump made after CALLGRIND_ZERO_STATS, the
+    "summary:" line counts more than that, and more than callgrind says it
+    collected, by an amount that changes from run to run."""
+    summary = None
     with open(path) as f:
         for line in f:
-            if line.startswith(("summary:", "totals:")):
+            if line.startswith("totals:"):
                 return int(line.split()[1])
-    raise RuntimeError(f"no totals in {path}")
+            if line.startswith("summary:"):
+                summary = int(line.split()[1])
+    if summary is None:
+        raise RuntimeError(f"no totals in {path}")
+    return summary
 
 
 def callgrind(command, toggle=None, dumped=False):
@@ -93,7 +102,11 @@ def main():
         rows.append((name, f"{program:,.{digits}f} {unit}", f"{floor:,.{digits}f} {unit}", ratio, target))
 
     try:
-        # Start-up.
+        # Start-up. A first start, not measured, fills in what a freshly made
+        # system may lack yet: the first in a root just made by
+        # tools/debian-root wrote fontconfig's cache of a font folder, and ran
+        # 400 M instructions more than the next.
+        interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]]))
         counts = interleaved(startup_instructions)
         row("start-up, instructions to the first painted board",
             {k: v[0] for k, v in counts.items()}, "", "≤ 1.10 × floor")
@@ -150,7 +163,16 @@ def main():
             cpu = re.search(r"model name\s*:\s*(.*)", f.read()).group(1)
     except (OSError, AttributeError):
         pass
-    print(f"Machine: {cpu}, {os.cpu_count()} cores, {platform.platform()}; X server: Xvfb")
+    try:
+        system = platform.freedesktop_os_release()["PRETTY_NAME"]
+    except (OSError, KeyError):
+        system = "unknown system"
+    try:
+        qt = "Qt " + subprocess.run(["qtpaths6", "--qt-version"], check=True, capture_output=True,
+                                    text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        qt = "Qt of unknown version"
+    print(f"Machine: {cpu}, {os.cpu_count()} cores, {platform.platform()}; {system}, {qt}; X server: Xvfb")
     print()
     print("| measure | program | floor | program / floor | target |")
     print("|---|---:|---:|---:|---|")

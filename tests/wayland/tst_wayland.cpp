@@ -511,7 +511,11 @@ void TestWayland::endsWithStatusZeroAndSaysNothing()
         } else {
             // weston has no binding that closes a window: Qt draws the
             // decoration, and its close button is clicked where it is seen.
-            // Dark once the window is active.
+            // Dark once the window is active and the pointer is not on it:
+            // a click beside the board, which does nothing, makes sure of
+            // both, wherever weston put the window and the last case left
+            // the pointer.
+            ClickOn(Expected::cBesideBoard);
             std::optional<QPoint> close;
             QVERIFY2(WaitFor([&] { return (close = CloseButton()).has_value(); }),
                      "no close button in the window's title bar");

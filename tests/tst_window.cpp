@@ -6,6 +6,7 @@
 
 #include "platform/message.h"
 
+#include <QAbstractEventDispatcher>
 #include <QPushButton>
 
 namespace {
@@ -300,11 +301,14 @@ void TestWindow::timerTicksOnlyWhileStarted()
 
     form->buByTimer->click();
     QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
-    // The period, as the timer tells it and as the timer inside it runs.
+    // The period, as the timer tells it and as the event loop runs it: one
+    // timer of the control's, kept to the millisecond.
     QCOMPARE(form->Timer1->Interval(), Expected::cTickPeriod);
-    const auto* running = form->Timer1->findChild<QTimer*>();
-    QVERIFY(running && running->isActive());
-    QCOMPARE(running->interval(), Expected::cTickPeriod);
+    QVERIFY(form->Timer1->Enabled());
+    const auto running = QAbstractEventDispatcher::instance()->registeredTimers(form->Timer1);
+    QCOMPARE(running.size(), 1);
+    QCOMPARE(running.front().interval, Expected::cTickPeriod);
+    QCOMPARE(running.front().timerType, Qt::PreciseTimer);
     QTRY_COMPARE_WITH_TIMEOUT(board.WhichLED(), 2, 5000);
 
     form->buByTimer->click();

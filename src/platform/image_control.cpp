@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,6 @@ TImage::TImage(QWidget* parent)
     // paintEvent covers every pixel it is asked for, so Qt need not clear
     // the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    // Once the drawing code is back in the event loop, what it drew is
-    // repainted.
-    fRepaintChanged.setSingleShot(true);
-    connect(&fRepaintChanged, &QTimer::timeout, this, &TImage::RepaintChanged);
     QAccessible::installActivationObserver(this);
 }
 
@@ -40,9 +37,21 @@ TCanvas& TImage::Canvas()
         fCanvas.emplace(reinterpret_cast<std::uint32_t*>(fPicture.bits()), fPicture.width(), fPicture.height(),
                         fPicture.bytesPerLine() / 4);
     }
+    // Once the drawing code is back in the event loop, what it drew is
+    // repainted.
     if (!fRepaintChanged.isActive())
-        fRepaintChanged.start();
+        fRepaintChanged.start(0, this);
     return *fCanvas;
+}
+
+void TImage::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != fRepaintChanged.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    fRepaintChanged.stop();
+    RepaintChanged();
 }
 
 void TImage::SetParts(std::vector<TImagePart> parts)

@@ -4,8 +4,8 @@
 #include "canvas.h"
 
 #include <QAccessible>
+#include <QBasicTimer>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -50,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void RepaintChanged();
@@ -59,7 +60,9 @@ private:
 
     QImage fPicture;
     std::optional<TCanvas> fCanvas;
-    QTimer fRepaintChanged;
+    // Runs, with no interval, from the first taking of the canvas until
+    // control is back in the event loop.
+    QBasicTimer fRepaintChanged;
     std::vector<TImagePart> fParts;
     // What each part was last known to show, while a screen reader listens.
     std::vector<QRgb> fShown;

@@ -1,25 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "timer.h"
 
+#include <QTimerEvent>
+
 TTimer::TTimer(QWidget* parent)
     : QWidget(parent)
-    , fTimer(this)
 {
     hide();
-    // The period is kept to the millisecond, not rounded to save wake-ups.
-    fTimer.setTimerType(Qt::PreciseTimer);
-    connect(&fTimer, &QTimer::timeout, this, &TTimer::timeout);
 }
 
 void TTimer::SetEnabled(bool enabled)
 {
     if (enabled)
-        fTimer.start();
+        Start();
     else
         fTimer.stop();
 }
 
 void TTimer::SetInterval(int milliseconds)
 {
-    fTimer.setInterval(milliseconds);
+    fInterval = milliseconds;
+    if (fTimer.isActive())
+        Start();
+}
+
+// Starting a timer that runs starts it afresh. The period is kept to the
+// millisecond, not rounded to save wake-ups.
+void TTimer::Start()
+{
+    fTimer.start(fInterval, Qt::PreciseTimer, this);
+}
+
+void TTimer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != fTimer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    emit timeout();
 }

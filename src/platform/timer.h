@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QTimer>
+#include <QBasicTimer>
 #include <QWidget>
+
+class QTimerEvent;
 
 // A timer that sits in a window's layout beside the controls, so that its
 // tick is bound to a handler there like a click. It is never shown.
@@ -21,7 +23,8 @@ public:
     // Enabling starts a new period; disabling stops further ticks.
     void SetEnabled(bool enabled);
 
-    int Interval() const { return fTimer.interval(); }
+    int Interval() const { return fInterval; }
+    // A timer that ticks starts a new period of the new length.
     void SetInterval(int milliseconds);
 
     void setEnabled(bool) = delete;
@@ -30,7 +33,14 @@ public:
 signals:
     void timeout();
 
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
 private:
-    // A child of the control, so that it can be found and looked at.
-    QTimer fTimer;
+    void Start();
+
+    // The control's own timer: each of its events is a tick, with no timer
+    // object and no signal between it and timeout().
+    QBasicTimer fTimer;
+    int fInterval = 0;
 };

@@ -78,8 +78,13 @@ icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>>"$wine_lo
 # Wine's processes of the install know no display: they end, so that those
 # of the program start on the end-to-end test's X server, and those of that
 # X server end with it.
+# A new wineserver then serves the test. It is kept running until it is
+# ended here: one that ends by itself, a few seconds after its last client,
+# can be leaving just as the program starts on a loaded machine (seen once
+# with Wine 10, "recvmsg: Connection reset by peer").
 wineserver -k 2>/dev/null || true
 wineserver -w
+wineserver -p
 KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart
 wineserver -k 2>/dev/null || true
 wineserver -w

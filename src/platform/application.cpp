@@ -4,6 +4,7 @@
 #include "accessible.h"
 #include "form.h"
 #include "wayland_threads.h"
+#include "window_system.h"
 
 #include <QIcon>
 
@@ -12,8 +13,11 @@
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+    // Qt opens the window system as QApplication is made: the watch over it
+    // begins in the argument list, before that.
+    : QApplication(WatchWindowSystemOpening(argc, argv), argv)
 {
+    WindowSystemOpened();
     Application = this;
 }
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRect>
 #include <QShowEvent>
 
 TForm::TForm(QWidget* parent)
@@ -13,6 +14,13 @@ TForm::TForm(QWidget* parent)
 
 void TForm::showEvent(QShowEvent* event)
 {
+    // However a window manager or compositor sizes the window, it is not to
+    // cut a control off: the window asks for at least the extent of its
+    // controls, with the margin they keep at the top left also at the
+    // bottom right. It is shown only after this, with the request.
+    const QRect controls = childrenRect();
+    if (controls.isValid())
+        setMinimumSize(controls.right() + 1 + controls.left(), controls.bottom() + 1 + controls.top());
     QWidget::showEvent(event);
     if (!event->spontaneous())
         emit shown();

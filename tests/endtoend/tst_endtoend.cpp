@@ -11,6 +11,7 @@
 #include "board_on_screen.h"
 #include "expected.h"
 #include "wait_for.h"
+#include "wayland_session.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -19,11 +20,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <memory>
 #include <set>
 #include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,6 +111,10 @@ private slots:
     void endsWithStatusZero();
     void opensItsDisplayOrSaysWhichAndEnds_data();
     void opensItsDisplayOrSaysWhichAndEnds();
+    void endsWhenItsDisplayGoesAtStart_data();
+    void endsWhenItsDisplayGoesAtStart();
+    void runsWithStandardStreamsClosed_data();
+    void runsWithStandardStreamsClosed();
 
 private:
     QProcessEnvironment ProgramEnvironment() const;
@@ -302,6 +312,10 @@ void TestEndToEnd::windowAndBoardAtStart()
     const auto geometry = fX.Geometry(fWindow);
     QVERIFY(geometry);
     QCOMPARE(geometry->size(), Expected::cWindowSize);
+    // Under Wine the window manager sees the frame that Wine draws, whose
+    // least size is Wine's to tell.
+    if (!ProgramUnderTest().Windows)
+        QCOMPARE(fX.MinimumSize(fWindow), std::optional(Expected::cWindowMinimumSize));
     if (!ProgramUnderTest().Windows && !fManaged) {
         QCOMPARE(geometry->topLeft(), Expected::cWindowPosition);
     } else {
@@ -584,67 +598,196 @@ void TestEndToEnd::endsWithStatusZero()
     QCOMPARE(fProgram->exitCode(), 0);
 }
 
+namespace {
+
+// Where a display row's program is to be: ended with its line, or with
+// status 1 and the words of Qt's own, its window on the row's X server or on
+// its Wayland compositor, or running with no window to look for.
+enum class TOutcome { Ends, EndsInQt, ShowsOnX, ShowsOnWayland, Runs };
+
+// What a row starts for the program: nothing, an X server, or a Wayland
+// compositor on an X server.
+enum class TDesktop { None, X, Wayland };
+
+// A pipe's ends, closed with the object.
+struct TPipe {
+    int Ends[2] = {-1, -1};
+    TPipe() { QVERIFY(pipe(Ends) == 0); }
+    ~TPipe()
+    {
+        for (const int end : Ends)
+            if (end >= 0)
+                close(end);
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+};
+
+// A descriptor that nothing in the test has open, as a launcher that has
+// gone may leave in WAYLAND_SOCKET.
+int ClosedDescriptor()
+{
+    int descriptor = 900;
+    while (fcntl(descriptor, F_GETFD) != -1)
+        ++descriptor;
+    return descriptor;
+}
+
+// Whether the program has shown its start board on the compositor.
+bool BoardOnWayland(const TXSession& x, const TWaylandSession& wayland)
+{
+    const auto board = Board::FindBoard(x.Grab(0, 0, wayland.Width(), wayland.Height()));
+    return board && DifferenceFromStart(x.Grab(board->x(), board->y(), cBoardSize, cBoardSize)).isEmpty();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TOutcome)
+Q_DECLARE_METATYPE(TDesktop)
+
 void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
 {
-    // Whether the row starts an X server of its own, and how; the variables
-    // to set ("NAME=value") or remove ("NAME"), where "%1" stands for that
-    // server's display number and "%2" for its Xauthority file; and whether
-    // the window must show on that server, or else the program's one line
-    // name each of `named`, after at most one line of the server's that
-    // holds `refusal`.
-    QTest::addColumn<bool>("ownServer");
+    // What the row starts, and how its X server may be reached; the
+    // variables to set ("NAME=value") or remove ("NAME"), and the program's
+    // arguments, where "%1" stands for the X server's display number, "%2"
+    // for its Xauthority file, "%3" for the compositor's socket, "%4" for
+    // the compositor's runtime folder, "%5" for a connection to the
+    // compositor handed over, "%6" for a descriptor that is not open and
+    // "%7" for a pipe's end; where the program is to be; and when it ends,
+    // what its one line names, after at most one line of a library's own
+    // that holds `library`, or while its window shows, how lines that it
+    // writes begin.
+    QTest::addColumn<TDesktop>("desktop");
     QTest::addColumn<TXServerOptions>("serverOptions");
     QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("shows");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<TOutcome>("outcome");
     QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("library");
     const QString dead = QStringLiteral(":64999");
-    QTest::newRow("no display") << false << TXServerOptions() << QStringList() << false
+    const TXServerOptions x;
+    const TDesktop none = TDesktop::None;
+    const TDesktop wayland = TDesktop::Wayland;
+    const QStringList noArguments;
+    QTest::newRow("no display") << none << x << QStringList() << noArguments << TOutcome::Ends
                                 << QStringList{"DISPLAY", "WAYLAND_DISPLAY"} << QString();
-    QTest::newRow("X display that does not answer")
-        << false << TXServerOptions() << QStringList{"DISPLAY=" + dead} << false << QStringList{dead} << QString();
+    QTest::newRow("X display that does not answer") << none << x << QStringList{"DISPLAY=" + dead} << noArguments
+                                                    << TOutcome::Ends << QStringList{dead} << QString();
     QTest::newRow("Wayland display that does not answer")
-        << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=nonexistent"} << false
+        << none << x << QStringList{"WAYLAND_DISPLAY=nonexistent"} << noArguments << TOutcome::Ends
         << QStringList{"nonexistent"} << QString();
-    QTest::newRow("neither answers") << false << TXServerOptions()
-                                     << QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead} << false
-                                     << QStringList{"nonexistent", dead} << QString();
+    QTest::newRow("neither answers") << none << x << QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead}
+                                     << noArguments << TOutcome::Ends << QStringList{"nonexistent", dead} << QString();
+    // libwayland says itself that it lacks the folder.
     QTest::newRow("Wayland display without XDG_RUNTIME_DIR")
-        << false << TXServerOptions() << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"} << false
-        << QStringList{"wayland-0"} << QString();
+        << none << x << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"} << noArguments << TOutcome::Ends
+        << QStringList{"wayland-0"} << QStringLiteral("XDG_RUNTIME_DIR");
+    QTest::newRow("Wayland, then X, as QT_QPA_PLATFORM asks, neither answering")
+        << none << x << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead}
+        << noArguments << TOutcome::Ends << QStringList{"nonexistent", dead} << QString();
+    QTest::newRow("platform that does not exist")
+        << TDesktop::X << x << QStringList{"QT_QPA_PLATFORM=nonexistent", "DISPLAY=:%1"} << noArguments
+        << TOutcome::Ends << QStringList{"nonexistent"} << QString();
+    QTest::newRow("offscreen platform") << none << x << QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=" + dead}
+                                        << noArguments << TOutcome::Runs << QStringList() << QString();
+    // libxcb writes the reason of a server that refuses the program itself.
     QTest::newRow("X server that wants a cookie the program lacks")
-        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=/dev/null"} << false
-        << QStringList{":%1"} << QStringLiteral("Authorization required");
+        << TDesktop::X << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=/dev/null"}
+        << noArguments << TOutcome::Ends << QStringList{":%1"} << QStringLiteral("Authorization required");
     QTest::newRow("X server that wants a cookie the program has")
-        << true << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << true
-        << QStringList() << QString();
+        << TDesktop::X << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << noArguments
+        << TOutcome::ShowsOnX << QStringList() << QString();
     // As a display forwarded through SSH is reached.
-    QTest::newRow("X server over TCP") << true << TXServerOptions{.Tcp = true} << QStringList{"DISPLAY=127.0.0.1:%1"}
-                                       << true << QStringList() << QString();
+    QTest::newRow("X server over TCP") << TDesktop::X << TXServerOptions{.Tcp = true}
+                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << noArguments << TOutcome::ShowsOnX
+                                       << QStringList() << QString();
+    // Qt's messages while it opens the display pass on as they came.
+    QTest::newRow("X server, with Qt's messages on the display shown")
+        << TDesktop::X << x
+        << QStringList{"DISPLAY=:%1", "QT_LOGGING_RULES=qt.qpa.*.debug=true",
+                       "QT_MESSAGE_PATTERN=%{type} %{category}: %{message}"}
+        << noArguments << TOutcome::ShowsOnX << QStringList{"debug qt.qpa.plugin: ", "debug qt.qpa.xcb: "} << QString();
     QTest::newRow("X server through its socket file alone")
-        << true << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << true << QStringList()
-        << QString();
+        << TDesktop::X << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << noArguments
+        << TOutcome::ShowsOnX << QStringList() << QString();
+    QTest::newRow("X screen that does not exist") << TDesktop::X << x << QStringList{"DISPLAY=:%1.1"} << noArguments
+                                                  << TOutcome::Ends << QStringList{":%1.1"} << QString();
+    QTest::newRow("X display on the command line that does not answer")
+        << TDesktop::X << x << QStringList{"DISPLAY=:%1"} << QStringList{"-display", dead} << TOutcome::Ends
+        << QStringList{dead} << QString();
+    QTest::newRow("X display on the command line")
+        << TDesktop::X << x << QStringList{"DISPLAY=" + dead} << QStringList{"-display", ":%1"} << TOutcome::ShowsOnX
+        << QStringList() << QString();
+    QTest::newRow("X alone, as QT_QPA_PLATFORM asks, with a Wayland connection handed over")
+        << wayland << x << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=%5", "DISPLAY=" + dead} << noArguments
+        << TOutcome::Ends << QStringList{dead} << QString();
+    // The compositor's socket by its name in the runtime folder, and by its
+    // path.
+    QTest::newRow("Wayland display") << wayland << x
+                                     << QStringList{"WAYLAND_DISPLAY=%3", "XDG_RUNTIME_DIR=%4", "DISPLAY=" + dead}
+                                     << noArguments << TOutcome::ShowsOnWayland << QStringList() << QString();
+    QTest::newRow("Wayland display by its path")
+        << wayland << x << QStringList{"WAYLAND_DISPLAY=%4/%3", "DISPLAY=" + dead} << noArguments
+        << TOutcome::ShowsOnWayland << QStringList() << QString();
+    // A connection handed over is the one taken, even where a display is
+    // named too; one that is stale ends the program, whatever the name.
+    QTest::newRow("Wayland connection handed over")
+        << wayland << x << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=%5", "WAYLAND_DISPLAY=nonexistent"}
+        << noArguments << TOutcome::ShowsOnWayland << QStringList() << QString();
+    for (const bool named : {false, true}) {
+        const QStringList display = named ? QStringList{"WAYLAND_DISPLAY=%3", "XDG_RUNTIME_DIR=%4"} : QStringList();
+        const char* const beside = named ? ", beside a Wayland display" : "";
+        const auto row = [&](const char* what, const QString& value, TOutcome outcome) {
+            QTest::addRow("stale WAYLAND_SOCKET: %s%s", what, beside)
+                << wayland << x << (QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=" + value} + display)
+                << noArguments << outcome << QStringList{"WAYLAND_SOCKET"} << QString();
+        };
+        row("a descriptor that is not open", QStringLiteral("%6"), TOutcome::Ends);
+        row("not a number", QStringLiteral("abc"), TOutcome::Ends);
+        // Qt 6.4 takes a pipe for a connection; writing to it fails once
+        // the application object is made, and Qt ends the program itself.
+        // Qt 6.8 finds out while it is made.
+        row("a pipe", QStringLiteral("%7"),
+            QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? TOutcome::EndsInQt : TOutcome::Ends);
+    }
 }
 
 void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
 {
-    QFETCH(bool, ownServer);
+    QFETCH(TDesktop, desktop);
     QFETCH(TXServerOptions, serverOptions);
     QFETCH(QStringList, environment);
-    QFETCH(bool, shows);
+    QFETCH(QStringList, arguments);
+    QFETCH(TOutcome, outcome);
     QFETCH(QStringList, named);
-    QFETCH(QString, refusal);
+    QFETCH(QString, library);
     if (ProgramUnderTest().Windows)
         QSKIP("On Windows there is always a display.");
     TXSession server;
-    if (ownServer) {
-        QString error;
+    TWaylandSession compositor;
+    TPipe pipe;
+    int handedOver = -1;
+    QString error;
+    if (desktop != TDesktop::None)
         QVERIFY2(server.Start(&error, serverOptions), qPrintable(error));
-        const QString number = server.DisplayName().mid(1);
-        environment.replaceInStrings(QStringLiteral("%1"), number);
-        environment.replaceInStrings(QStringLiteral("%2"), server.AuthorityFile());
-        named.replaceInStrings(QStringLiteral("%1"), number);
+    if (desktop == TDesktop::Wayland) {
+        QVERIFY2(compositor.Start(server, &error), qPrintable(error));
+        handedOver = compositor.Connect();
+        QVERIFY(handedOver >= 0);
     }
+    const auto fill = [&](QStringList& list) {
+        const QString number = server.DisplayName().mid(1);
+        list.replaceInStrings(QStringLiteral("%1"), number);
+        list.replaceInStrings(QStringLiteral("%2"), server.AuthorityFile());
+        list.replaceInStrings(QStringLiteral("%3"), compositor.SocketName());
+        list.replaceInStrings(QStringLiteral("%4"), compositor.RuntimeDir());
+        list.replaceInStrings(QStringLiteral("%5"), QString::number(handedOver));
+        list.replaceInStrings(QStringLiteral("%6"), QString::number(ClosedDescriptor()));
+        list.replaceInStrings(QStringLiteral("%7"), QString::number(pipe.Ends[0]));
+    };
+    fill(environment);
+    fill(arguments);
+    fill(named);
     QProcessEnvironment programEnvironment = QProcessEnvironment::systemEnvironment();
     // Left to choose its platform itself, as when started from a desktop,
     // with no display but those the row gives.
@@ -661,15 +804,28 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QProcess program;
     program.setProcessEnvironment(programEnvironment);
     EndWithThisProcess(program);
-    program.start(ProgramUnderTest().Path, {});
-    if (shows) {
-        const bool shown = WaitFor(
-            [&] { return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning; });
+    program.start(ProgramUnderTest().Path, arguments);
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    if (handedOver >= 0)
+        close(handedOver); // the program has its own copy now
+    const auto ended = [&] { return program.state() == QProcess::NotRunning; };
+    if (outcome != TOutcome::Ends && outcome != TOutcome::EndsInQt) {
+        bool shown = false;
+        if (outcome == TOutcome::ShowsOnX)
+            shown = WaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }) && !ended();
+        else if (outcome == TOutcome::ShowsOnWayland)
+            shown = WaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }) && !ended();
+        else
+            shown = !WaitFor(ended, 3000);
+        EndProcess(program);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(shown && program.state() != QProcess::NotRunning,
-                 qPrintable(QStringLiteral("no window showed; the program said: ") + said));
-        program.kill();
-        program.waitForFinished(10000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("no window showed; the program said: ") + said));
+        const QStringList lines = said.split('\n');
+        for (const QString& beginning : std::as_const(named)) {
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                                 [&](const QString& line) { return line.startsWith(beginning); }),
+                     qPrintable(QStringLiteral("no line begins \"%1\"; the program said: %2").arg(beginning, said)));
+        }
         return;
     }
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
@@ -678,15 +834,118 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
                                                                         : QStringLiteral("signal %1");
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
              qPrintable(ending.arg(program.exitCode()) + QStringLiteral("; the program said: ") + said));
+    if (outcome == TOutcome::EndsInQt)
+        return;
     QStringList lines = said.split('\n', Qt::SkipEmptyParts);
-    // libxcb writes the reason of a server that refuses the program itself.
-    if (!refusal.isEmpty() && lines.size() == 2 && lines.front().contains(refusal))
+    if (!library.isEmpty() && lines.size() == 2 && lines.front().contains(library))
         lines.removeFirst();
     QVERIFY2(lines.size() == 1, qPrintable(said));
-    QVERIFY2(lines.last().startsWith(QLatin1String("KTW305: ")), qPrintable(said));
+    QVERIFY2(lines.last().startsWith(QLatin1String("KTW305: cannot open ")), qPrintable(said));
     for (const QString& name : std::as_const(named))
         QVERIFY2(lines.last().contains(name), qPrintable(said));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void TestEndToEnd::endsWhenItsDisplayGoesAtStart_data()
+{
+    // The display that goes, and how long after the program's start.
+    QTest::addColumn<TDesktop>("desktop");
+    QTest::addColumn<int>("after");
+    for (int after = 0; after <= 50; after += 5)
+        QTest::addRow("X, after %d ms", after) << TDesktop::X << after;
+    for (int after = 0; after <= 50; after += 10)
+        QTest::addRow("Wayland, after %d ms", after) << TDesktop::Wayland << after;
+}
+
+void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
+{
+    QFETCH(TDesktop, desktop);
+    QFETCH(int, after);
+    if (ProgramUnderTest().Windows)
+        QSKIP("On Windows the display does not go.");
+    TXSession server;
+    TWaylandSession compositor;
+    QString error;
+    QVERIFY2(server.Start(&error), qPrintable(error));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
+        environment.remove(QLatin1String(name));
+    if (desktop == TDesktop::Wayland) {
+        QVERIFY2(compositor.Start(server, &error), qPrintable(error));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.SocketName());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.RuntimeDir());
+    } else {
+        environment.insert(QStringLiteral("DISPLAY"), server.DisplayName());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    EndWithThisProcess(program);
+    program.start(ProgramUnderTest().Path, {});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QTest::qSleep(after);
+    if (desktop == TDesktop::Wayland)
+        compositor.Stop();
+    else
+        server.Stop();
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    if (program.exitStatus() == QProcess::CrashExit) {
+        // A crash inside Qt's connection set-up, where a reply that never
+        // comes is read all the same, is Qt's to mend; an abort is the
+        // program's, which must have ended with its line instead.
+        QVERIFY2(program.exitCode() != SIGABRT, qPrintable(QStringLiteral("aborted; it said: ") + said));
+        qWarning("ended by signal %d inside Qt; it said: %s", program.exitCode(), qPrintable(said));
+        return;
+    }
+    QVERIFY2(program.exitCode() != 0, qPrintable(QStringLiteral("status 0 without its display; it said: ") + said));
+}
+
+void TestEndToEnd::runsWithStandardStreamsClosed_data()
+{
+    // The shell's redirections that close them.
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("standard input") << QStringLiteral("<&-");
+    QTest::newRow("standard output") << QStringLiteral(">&-");
+    QTest::newRow("standard error") << QStringLiteral("2>&-");
+    QTest::newRow("all three") << QStringLiteral("<&- >&- 2>&-");
+}
+
+void TestEndToEnd::runsWithStandardStreamsClosed()
+{
+    // Started so, a program's first connection would take the descriptor
+    // of standard error, and the first warning would go into it: without
+    // XDG_RUNTIME_DIR, Qt warns as the program starts.
+    QFETCH(QString, closing);
+    if (ProgramUnderTest().Windows)
+        QSKIP("A Windows program has no standard streams of this kind.");
+    TXSession server;
+    QString error;
+    QVERIFY2(server.Start(&error), qPrintable(error));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XDG_RUNTIME_DIR"})
+        environment.remove(QLatin1String(name));
+    environment.insert(QStringLiteral("DISPLAY"), server.DisplayName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    EndWithThisProcess(program);
+    program.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + closing, ProgramUnderTest().Path});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY2(WaitFor([&] { return !server.WindowsTitled(cCaption).empty() || program.state() == QProcess::NotRunning; })
+                 && program.state() == QProcess::Running,
+             "no window showed");
+    const auto geometry = server.Geometry(server.WindowsTitled(cCaption).front());
+    QVERIFY(geometry);
+    // Once the board shows, the buttons take clicks.
+    const QRect board(geometry->topLeft() + Expected::cBoardOrigin, QSize(cBoardSize, cBoardSize));
+    QVERIFY2(WaitFor([&] { return DifferenceFromStart(server.Grab(board)).isEmpty(); }), "the board never showed");
+    const QPoint quit = geometry->topLeft() + cQuit;
+    server.Click(quit.x(), quit.y());
+    QVERIFY2(program.waitForFinished(20000), "Quit did not end the program");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestEndToEnd)

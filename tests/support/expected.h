@@ -84,10 +84,13 @@ constexpr std::array<TShownLED, 9> cShownLEDs = {{
     {"centre", 15},
 }};
 
-// The window: where it opens, its size, its caption, and the title of the
+// The window: where it opens, its size, the least size it asks for (its
+// controls reach to (370, 392), 16 pixels from the top left, and keep as
+// much at the bottom right), its caption, and the title of the
 // application, which message boxes bear.
 constexpr QPoint cWindowPosition(20, 20);
 constexpr QSize cWindowSize(550, 443);
+constexpr QSize cWindowMinimumSize(387, 409);
 inline const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
 inline const QString cTitle = QStringLiteral("KTW305");
 

@@ -314,6 +314,15 @@ std::optional<QRect> TXSession::Geometry(Window window) const
     return QRect(x, y, attributes.width, attributes.height);
 }
 
+std::optional<QSize> TXSession::MinimumSize(Window window) const
+{
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(fDisplay, window, &hints, &supplied) || !(hints.flags & PMinSize))
+        return std::nullopt;
+    return QSize(hints.min_width, hints.min_height);
+}
+
 std::optional<QRect> TXSession::FrameGeometry(Window window) const
 {
     // The frame is the window's ancestor that is a child of the root.

@@ -74,6 +74,9 @@ public:
     QString LegacyTitle(Window window) const; // WM_NAME
     // The window's client area on the screen.
     std::optional<QRect> Geometry(Window window) const;
+    // The least size the window asks the window manager for
+    // (WM_NORMAL_HINTS); none if it asks for none.
+    std::optional<QSize> MinimumSize(Window window) const;
     // The area on the screen of the window with its frame, where a window
     // manager draws one.
     std::optional<QRect> FrameGeometry(Window window) const;

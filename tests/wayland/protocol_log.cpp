@@ -38,6 +38,16 @@ std::optional<TMessage> Parse(const QString& line)
                     match.captured(5)};
 }
 
+// A size written as its two arguments, "387, 409"; invalid if it is not one.
+QSize Size(const QString& arguments)
+{
+    const QStringList list = arguments.split(QStringLiteral(", "));
+    bool width = false;
+    bool height = false;
+    const QSize size(list.value(0).toInt(&width), list.value(1).toInt(&height));
+    return list.size() == 2 && width && height ? size : QSize();
+}
+
 // The id of the object of `interface` that the argument at `index` names,
 // as "wl_surface@16", or "new id xdg_surface@18" for one the message makes
 // (with '#' from libwayland 1.23); 0 for nil or an object of another
@@ -125,6 +135,8 @@ void TProtocolLog::Read(const QString& line)
             toplevel->AppId = argument;
         else if (message.Name == QLatin1String("set_parent"))
             toplevel->Parent = object(0, "xdg_toplevel");
+        else if (message.Name == QLatin1String("set_min_size"))
+            toplevel->MinimumSize = Size(argument);
         else if (message.Name == QLatin1String("destroy"))
             toplevel->Destroyed = true;
     }

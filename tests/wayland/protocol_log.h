@@ -8,6 +8,7 @@
 // otherwise than 1.21, and both are read (see protocol_log.cpp). Read here
 // for the client's top-level windows and where the keyboard is.
 
+#include <QSize>
 #include <QString>
 
 #include <map>
@@ -17,8 +18,9 @@ struct TToplevel {
     int Id = 0;
     QString Title;
     QString AppId;
-    int Surface = 0; // the id of its wl_surface
-    int Parent = 0;  // the id of the top-level window it is transient for
+    int Surface = 0;   // the id of its wl_surface
+    int Parent = 0;    // the id of the top-level window it is transient for
+    QSize MinimumSize; // as last asked for; (0, 0) asks for none
     bool Destroyed = false;
 };
 

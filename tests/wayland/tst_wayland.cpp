@@ -293,6 +293,7 @@ void TestWayland::windowAndBoardAtStart()
     QVERIFY2(main, "no top-level window titled with the caption");
     QCOMPARE(main->AppId, QStringLiteral("ktw305"));
     QCOMPARE(main->Parent, 0);
+    QCOMPARE(main->MinimumSize, Expected::cWindowMinimumSize);
     const QString difference = Board::DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(fX.Grab(QRect(OnScreen(cBesideBoard), QSize(1, 1))).At(0, 0) != cWhite);

@@ -11,7 +11,8 @@ class QShowEvent;
 // clicks of its buttons.
 //
 // As on the program's own platform, Return and Enter press the focused push
-// button, as Space does.
+// button, as Space does. Shown, the window asks the window system for at
+// least the size that its controls take.
 class TForm : public QWidget {
     Q_OBJECT
 

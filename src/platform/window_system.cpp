@@ -48,7 +48,7 @@ void OpenClosedStandardStreams()
             continue;
         // open() takes the lowest free descriptor, which is this one: those
         // below it are open by now.
-        open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY); // NOLINT(misc-include-cleaner)
+        open("/dev/null", descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     }
 #endif
 }

@@ -891,11 +891,13 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     if (program.exitStatus() == QProcess::CrashExit) {
-        // A crash inside Qt's connection set-up, where a reply that never
-        // comes is read all the same, is Qt's to mend; an abort is the
-        // program's, which must have ended with its line instead.
+        // An abort is the program's to prevent: it ends with its line
+        // instead. Qt 6.4's X platform, whose server goes while it sets up
+        // the connection, reads replies that never came, and crashes
+        // (QXcbConnection::initializeScreens, QXcbScreen::setMonitor): that
+        // is Qt's to mend, and only told.
         QVERIFY2(program.exitCode() != SIGABRT, qPrintable(QStringLiteral("aborted; it said: ") + said));
-        qWarning("ended by signal %d inside Qt; it said: %s", program.exitCode(), qPrintable(said));
+        qWarning("ended by signal %d; it said: %s", program.exitCode(), qPrintable(said));
         return;
     }
     QVERIFY2(program.exitCode() != 0, qPrintable(QStringLiteral("status 0 without its display; it said: ") + said));

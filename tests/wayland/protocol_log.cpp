@@ -116,7 +116,16 @@ void TProtocolLog::Read(const QString& line)
         TToplevel toplevel;
         toplevel.Id = object(0, "xdg_toplevel");
         toplevel.Surface = fSurfaceOfXdgSurface[message.Id];
+        toplevel.XdgSurface = message.Id;
         fToplevels.push_back(toplevel);
+    } else if (is(true, "xdg_surface", "set_window_geometry")) {
+        // Its x and y, then the size.
+        for (auto it = fToplevels.rbegin(); it != fToplevels.rend(); ++it) {
+            if (it->XdgSurface == message.Id && !it->Destroyed) {
+                it->Geometry = Size(message.Arguments.section(QStringLiteral(", "), 2));
+                break;
+            }
+        }
     } else if (is(false, "wl_keyboard", "enter")) {
         fKeyboard = object(1, "wl_surface");
     } else if (is(false, "wl_keyboard", "leave")) {

@@ -18,9 +18,11 @@ struct TToplevel {
     int Id = 0;
     QString Title;
     QString AppId;
-    int Surface = 0;   // the id of its wl_surface
-    int Parent = 0;    // the id of the top-level window it is transient for
-    QSize MinimumSize; // as last asked for; (0, 0) asks for none
+    int Surface = 0;    // the id of its wl_surface
+    int XdgSurface = 0; // and of the xdg_surface it was made from
+    int Parent = 0;     // the id of the top-level window it is transient for
+    QSize MinimumSize;  // as last asked for; (0, 0) asks for none
+    QSize Geometry;     // the window's size with its decoration, as last set
     bool Destroyed = false;
 };
 

@@ -42,6 +42,7 @@ void TestProtocolLog::windowsAndKeyboard_data()
                QStringLiteral("[1223318.781]  -> xdg_toplevel@19.set_app_id(\"ktw305\")"),
                QStringLiteral("[1223318.790]  -> xdg_toplevel@19.set_min_size(0, 0)"),
                QStringLiteral("[1223318.795]  -> xdg_toplevel@19.set_min_size(387, 409)"),
+               QStringLiteral("[1223318.801]  -> xdg_surface@18.set_window_geometry(0, 0, 556, 476)"),
                QStringLiteral("[1223414.184] xdg_toplevel@19.configure(0, 0, array[0])"),
                QStringLiteral("[1223444.781] wl_keyboard@7.enter(8, wl_surface@16, array[0])"),
                QStringLiteral("[1225554.303]  -> xdg_wm_base@17.get_xdg_surface(new id xdg_surface@38, "
@@ -69,6 +70,8 @@ void TestProtocolLog::windowsAndKeyboard_data()
                               "Jul 18 from example.org\")"),
                QStringLiteral("[1211337.931] {Default Queue}  -> xdg_toplevel#20.set_app_id(\"ktw305\")"),
                QStringLiteral("[1211337.940] {Default Queue}  -> xdg_toplevel#20.set_min_size(387, 409)"),
+               QStringLiteral("[1211337.947] {Default Queue}  -> xdg_surface#19.set_window_geometry(0, 0, 556, "
+                              "476)"),
                QStringLiteral("[1211345.945] {Default Queue} xdg_toplevel#20.configure(0, 0, array[0])"),
                QStringLiteral("[1211385.717]  -> wl_surface#18.frame(new id wl_callback#23)"),
                QStringLiteral("[1211386.771] {Default Queue} wl_keyboard#16.enter(6, wl_surface#18, array[0])"),
@@ -111,6 +114,7 @@ void TestProtocolLog::windowsAndKeyboard()
     QCOMPARE(main.AppId, QStringLiteral("ktw305"));
     QCOMPARE(main.Parent, 0);
     QCOMPARE(main.MinimumSize, QSize(387, 409));
+    QCOMPARE(main.Geometry, QSize(556, 476));
     const std::vector<TToplevel> boxes = log.Open(cBoxTitle);
     QCOMPARE(boxes.size(), std::size_t(1));
     QCOMPARE(boxes.front().Parent, main.Id);

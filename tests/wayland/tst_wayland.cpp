@@ -293,7 +293,13 @@ void TestWayland::windowAndBoardAtStart()
     QVERIFY2(main, "no top-level window titled with the caption");
     QCOMPARE(main->AppId, QStringLiteral("ktw305"));
     QCOMPARE(main->Parent, 0);
-    QCOMPARE(main->MinimumSize, Expected::cWindowMinimumSize);
+    // The least size it asks for: that of its controls, and with Qt 6.8
+    // what Qt's decoration adds, as the window's geometry holds it. Qt 6.4
+    // asks for the controls' size alone, which a compositor takes for the
+    // window's with its decoration.
+    const QSize decoration = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? main->Geometry - Expected::cWindowSize
+                                                                     : QSize(0, 0);
+    QCOMPARE(main->MinimumSize, Expected::cWindowMinimumSize + decoration);
     const QString difference = Board::DifferenceFromStart(Board());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(fX.Grab(QRect(OnScreen(cBesideBoard), QSize(1, 1))).At(0, 0) != cWhite);

@@ -109,7 +109,7 @@ def main():
         interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]]))
         counts = interleaved(startup_instructions)
         row("start-up, instructions to the first painted board",
-            {k: v[0] for k, v in counts.items()}, "", "≤ 1.10 × floor")
+            {k: v[0] for k, v in counts.items()}, "", "≤ 1.06 × floor")
         walls = interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]])["startup_ms"], times=11)
         row("start-up, wall time to the first painted board (median of 11)",
             {k: statistics.median(v) for k, v in walls.items()}, "ms", "≤ 1.10 × floor", 1)

@@ -16,10 +16,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland
 # analysis and the layout check, with clang-tidy and clang-format of the
 # version .clang-tidy and .clang-format are written for; the checks of the
 # Windows resources, the desktop entry and the package, which CPack makes
-# with dpkg-deb and file.
+# with dpkg-deb and file, and which lintian, appstreamcli and man judge.
 TEST_PACKAGES=(xvfb openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck
-               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file)
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file
+               lintian appstream man-db)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
 # POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for

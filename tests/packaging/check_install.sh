@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # What `cmake --install` puts under a prefix, and what the Debian package
-# holds and declares, checked as a packager would.
+# holds and declares, checked as a packager would, and as Debian's own
+# tools judge it: lintian, at its most demanding, with no tag let through;
+# appstreamcli on the AppStream metadata; man on the manual page.
 #
 #   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER ICON_SIZES...
 # with the sizes of the icon's theme from cmake/icon-sizes.cmake.
@@ -14,10 +16,15 @@ shift 3
 
 desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
 
+reversed=$(tr . '\n' <<<"$publisher" | tac | paste -sd .)
+metainfo=share/metainfo/$reversed.ktw305.metainfo.xml
 expected=(bin/KTW305 share/applications/ktw305.desktop share/icons/hicolor/scalable/apps/ktw305.svg
-          share/doc/ktw305/copyright)
+          "$metainfo" share/man/man1/KTW305.1.gz share/doc/ktw305/copyright share/doc/ktw305/changelog.gz)
+# The icon's files in the source tree, which the copyright file must cover.
+icon_sources=(resources/icons/ktw305.svg)
 for size in "$@"; do
     expected+=("share/icons/hicolor/${size}x${size}/apps/ktw305.png")
+    icon_sources+=("resources/icons/hicolor/${size}x${size}/apps/ktw305.png")
 done
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -25,11 +32,45 @@ for file in "${expected[@]}"; do
     [ -f "$work/prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$work/prefix/bin/KTW305" ] || fail "the installed program is not executable"
-grep -q '^MIT License' "$work/prefix/share/doc/ktw305/copyright" || fail "the copyright file does not name the MIT licence"
 grep -q '^# SPDX-License-Identifier: MIT' "$work/prefix/share/applications/ktw305.desktop" \
     || fail "the desktop entry does not name its licence"
 exec_line=$(grep '^Exec=' "$work/prefix/share/applications/ktw305.desktop")
 [ -x "$work/prefix/bin/${exec_line#Exec=}" ] || fail "the desktop entry starts ${exec_line#Exec=}, which is not installed"
+
+# The copyright file, in Debian's machine-readable format: each paragraph's
+# Files name files of the source tree, a paragraph other than the one for
+# every file names the icon's, and the licence is LICENSE's, word for word.
+copyright=$work/prefix/share/doc/ktw305/copyright
+[ "$(head -n 1 "$copyright")" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] \
+    || fail "the copyright file is not in Debian's machine-readable format"
+sources=$(cd "$source" && find . \( -name .git -o -name 'build*' \) -prune -o -type f -printf '%P\n')
+covers() { # covers PATTERN FILE: whether a Files pattern matches a file
+    # shellcheck disable=SC2053 # the pattern is a pattern
+    [[ $2 == $1 ]]
+}
+set -f
+patterns=$(awk -v RS= '/^Files:/ { sub(/^Files: */, ""); sub(/\n.*/, ""); print }' "$copyright")
+[ -n "$patterns" ] || fail "the copyright file has no Files paragraph"
+for pattern in $patterns; do
+    found=false
+    while read -r file; do
+        if covers "$pattern" "$file"; then found=true && break; fi
+    done <<<"$sources"
+    $found || fail "the copyright file's Files pattern $pattern names no file of the source tree"
+done
+for file in "${icon_sources[@]}"; do
+    found=false
+    for pattern in $patterns; do
+        if [ "$pattern" != '*' ] && covers "$pattern" "$file"; then found=true; fi
+    done
+    $found || fail "the copyright file has no paragraph for the icon's $file"
+done
+set +f
+# A field's lines after its first start with one space, and an empty line
+# of the text is " .".
+awk -v RS= '/^License: Expat\n/ && !/^Files:/' "$copyright" | tail -n +2 | sed -E 's/^ \.$//; t; s/^ ([^ ])/\1/' \
+    >"$work/licence"
+tail -n +5 "$source/LICENSE" | diff - "$work/licence" >&2 || fail "the copyright file's Expat licence is not LICENSE's"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null) || fail "cpack failed"
 package=$(ls "$work"/package/*.deb)
@@ -38,6 +79,7 @@ for file in "${expected[@]}"; do
     grep -q "\./usr/$file\$" <<<"$contents" || fail "not in the package: /usr/$file"
 done
 [ "$(dpkg-deb -f "$package" Package)" = ktw305 ] || fail "the package is not named ktw305"
+version=$(dpkg-deb -f "$package" Version)
 depends=$(dpkg-deb -f "$package" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Qt Widgets: $depends"
 grep -q 'libc6' <<<"$depends" || fail "the package does not depend on the C library: $depends"
@@ -45,4 +87,38 @@ grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on 
 grep -q 'qt6-wayland' <<<"$depends" || fail "the package does not depend on Qt's Wayland plugin: $depends"
 maintainer=$(dpkg-deb -f "$package" Maintainer)
 [[ "$maintainer" == *"@$publisher>" ]] || fail "the package's maintainer is not at $publisher: $maintainer"
+
+# Debian's checker: any tag it gives, of any level, fails.
+lintian_output=$(lintian --display-info --display-experimental --pedantic \
+    --fail-on error,warning,info,pedantic,experimental,override "$package" 2>/dev/null) \
+    || fail "lintian finds fault with the package:"$'\n'"$lintian_output"
+[ -z "$lintian_output" ] || fail "lintian finds fault with the package:"$'\n'"$lintian_output"
+
+# The tree the package installs.
+dpkg-deb -x "$package" "$work/root"
+usr=$work/root/usr
+for file in share/doc/ktw305/changelog.gz share/man/man1/KTW305.1.gz; do
+    # The gzip header: no file name (flags 00), no time, the most compression (02).
+    [ "$(od -An -tx1 -N10 "$usr/$file" | tr -d ' ')" = 1f8b0800000000000203 ] \
+        || fail "$file is not compressed as gzip -9n does"
+done
+# The AppStream metadata and the tree, with every note the validator has,
+# and none found; the releases' newest is the package's version, and the
+# desktop entry it launches is installed.
+for validation in "validate --no-net --pedantic $usr/$metainfo" "validate-tree --no-net --pedantic $work/root"; do
+    # shellcheck disable=SC2086 # the command and its arguments
+    appstream_output=$(appstreamcli $validation 2>&1) || fail "appstreamcli $validation fails:"$'\n'"$appstream_output"
+    ! grep -q '^ *[EWIP]: ' <<<"$appstream_output" || fail "appstreamcli $validation notes:"$'\n'"$appstream_output"
+done
+newest=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$usr/$metainfo")
+[ "$newest" = "$version" ] || fail "the AppStream metadata's newest release is $newest, the package's version $version"
+launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$usr/$metainfo")
+[ -f "$usr/share/applications/$launchable" ] || fail "the AppStream metadata launches $launchable, which is not installed"
+# The changelog, as Debian's tools read it, is of this version.
+zcat "$usr/share/doc/ktw305/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" --show-field Version)
+[ "$changelog_version" = "$version" ] || fail "the changelog's newest entry is $changelog_version, the package's version $version"
+# The manual page, formatted as man formats it for an 80-column terminal.
+man_warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man1/KTW305.1.gz" 2>&1 >/dev/null)
+[ -z "$man_warnings" ] || fail "man warns about the manual page:"$'\n'"$man_warnings"
 echo "Installed tree and package as they should be: $(basename "$package"), Depends: $depends"

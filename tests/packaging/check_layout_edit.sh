@@ -9,7 +9,8 @@
 source=$1
 
 mkdir "$work/source"
-cp -r "$source/CMakeLists.txt" "$source/cmake" "$source/src" "$source/resources" "$work/source/"
+cp -r "$source/CMakeLists.txt" "$source/CHANGELOG.md" "$source/LICENSE" "$source/cmake" "$source/src" "$source/resources" \
+    "$work/source/"
 cmake -S "$work/source" -B "$work/build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$work/build" >/dev/null
 grep -q '<string>Quit</string>' "$work/source/src/ktw305u1.ui" || fail "the layout has no Quit button to edit"

@@ -333,8 +333,9 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
     QTest::addColumn<bool>("redrawn");
     QTest::addColumn<QStringList>("descriptions");
     const QString black = QStringLiteral("#000000 black");
-    QTest::newRow("at start") << false << false << QStringList{"#008000 green", black, black, black,        black,
-                                                               black,           black, black, "#FF0000 red"};
+    QTest::newRow("at start") << false << false
+                              << QStringList{"#008000 dark green", black, black, black, black, black, black, black,
+                                             "#FF0000 red"};
     QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
     QTest::newRow("redrawn after the placeholder's box") << true << true << QStringList();
 }

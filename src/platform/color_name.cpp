@@ -28,19 +28,23 @@ QString GreyName(float lightness)
     return QStringLiteral("white");
 }
 
-// The hue family, by the hue in degrees, with what lightness and saturation
-// make of it: orange darkens or dulls into brown, a light or dull light red
-// is pink, and the hues between violet and red are pink when light, purple
-// or red when dark.
-QLatin1String Family(float hue, float lightness, float saturation)
+// The hue family, by the hue in degrees, with what lightness, value and
+// saturation make of it: orange darkens or dulls into brown and a dark
+// yellow leans to green (olive), a light or dull light red is pink, and the
+// hues between violet and red are pink when light, purple or red when dark.
+QLatin1String Family(const QColor& color)
 {
+    const float hue = color.hsvHueF() * 360;
+    const float lightness = color.lightnessF();
+    const float saturation = color.hslSaturationF();
+    const float value = color.valueF();
     if (hue < 12 || hue >= 345)
         return QLatin1String(lightness >= 0.65F || (lightness >= cLight && saturation < 0.5F) ? "pink" : "red");
-    if (hue < 50 && (lightness < 0.42F || (saturation < 0.6F && lightness < 0.8F)))
+    if (hue < 50 && (value < 0.7F || (saturation < 0.6F && lightness < 0.8F)))
         return QLatin1String("brown");
     if (hue < 42)
         return QLatin1String("orange");
-    if (hue < 70)
+    if (hue < (value < 0.55F ? 60 : 70))
         return QLatin1String("yellow");
     if (hue < 165)
         return QLatin1String("green");
@@ -68,13 +72,12 @@ QString ColorName(QRgb rgb)
     if (hsvSaturation * value < cGreyChroma && hsvSaturation < cGreyDarkSaturation)
         return GreyName(lightness);
 
-    const float saturation = color.hslSaturationF();
     QString name;
     if (lightness < cDark)
         name = QStringLiteral("dark ");
     else if (lightness >= cLight)
         name = QStringLiteral("light ");
-    if (saturation < cGreyish)
+    if (color.hslSaturationF() < cGreyish)
         name += QLatin1String("greyish ");
-    return name + Family(color.hsvHueF() * 360, lightness, saturation);
+    return name + Family(color);
 }

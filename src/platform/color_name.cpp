@@ -44,7 +44,7 @@ QLatin1String Family(const QColor& color)
         return QLatin1String("brown");
     if (hue < 42)
         return QLatin1String("orange");
-    if (hue < (value < 0.55F ? 60 : 70))
+    if (hue < (value < 0.55F ? 60.0F : 70.0F))
         return QLatin1String("yellow");
     if (hue < 165)
         return QLatin1String("green");

@@ -128,7 +128,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         storedNotShown += model.Colour(index) != shown;
     }
     if (ticks == 0) {
-        QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 green"));
+        QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 dark green"));
         QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));
         QCOMPARE(board->child(8)->text(QAccessible::Description), QString("#FF0000 red"));
     }
@@ -140,16 +140,16 @@ void TestAccessibility::spokenColour_data()
 {
     QTest::addColumn<uint>("color");
     QTest::addColumn<QString>("spoken");
-    QTest::newRow("green") << 0x008000u << "#008000 green";
+    QTest::newRow("dark green") << 0x008000u << "#008000 dark green";
     QTest::newRow("red") << 0xFF0000u << "#FF0000 red";
     QTest::newRow("black") << 0x000000u << "#000000 black";
     QTest::newRow("white") << 0xFFFFFFu << "#FFFFFF white";
     QTest::newRow("brightest the ring takes") << 0xFEFEFEu << "#FEFEFE white";
     QTest::newRow("near blue, hex upper case") << 0x0A0BEAu << "#0A0BEA blue";
-    QTest::newRow("dark red") << 0x7A0A0Au << "#7A0A0A maroon";
+    QTest::newRow("dark red") << 0x7A0A0Au << "#7A0A0A dark red";
     QTest::newRow("mid grey") << 0x7F7F7Fu << "#7F7F7F grey";
     QTest::newRow("yellowish") << 0xF0E010u << "#F0E010 yellow";
-    QTest::newRow("opaque pixel") << 0xFF123456u << "#123456 navy";
+    QTest::newRow("opaque pixel") << 0xFF123456u << "#123456 dark blue";
 }
 
 void TestAccessibility::spokenColour()

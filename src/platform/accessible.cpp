@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "accessible.h"
 
+#include "color_name.h"
 #include "form.h"
 #include "image_control.h"
 
@@ -8,7 +9,6 @@
 #include <QPointer>
 
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -127,22 +127,6 @@ QAccessibleInterface* Interface(const QString& className, QObject* object)
     return nullptr;
 }
 
-struct TColorName {
-    QRgb Color;
-    const char* Name;
-};
-
-// Plain names, one for each kind of colour a person tells apart at once.
-// clang-format off
-constexpr TColorName cColorNames[] = {
-    {0x000000, "black"},  {0x808080, "grey"},    {0xC0C0C0, "silver"}, {0xFFFFFF, "white"},
-    {0xFF0000, "red"},    {0x800000, "maroon"},  {0xFFA500, "orange"}, {0xA52A2A, "brown"},
-    {0xFFFF00, "yellow"}, {0x808000, "olive"},   {0x00FF00, "lime"},   {0x008000, "green"},
-    {0x00FFFF, "cyan"},   {0x008080, "teal"},    {0x0000FF, "blue"},   {0x000080, "navy"},
-    {0xFF00FF, "magenta"}, {0x800080, "purple"}, {0xFFC0CB, "pink"},
-};
-// clang-format on
-
 } // namespace
 
 void InstallAccessibility()
@@ -152,20 +136,6 @@ void InstallAccessibility()
 
 QString SpokenColor(QRgb color)
 {
-    const auto distance = [color](QRgb named) {
-        const int red = qRed(color) - qRed(named);
-        const int green = qGreen(color) - qGreen(named);
-        const int blue = qBlue(color) - qBlue(named);
-        return red * red + green * green + blue * blue;
-    };
-    const char* nearest = "";
-    int nearestDistance = std::numeric_limits<int>::max();
-    for (const TColorName& named : cColorNames) {
-        if (distance(named.Color) < nearestDistance) {
-            nearestDistance = distance(named.Color);
-            nearest = named.Name;
-        }
-    }
     const QString hex = QStringLiteral("%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-    return QLatin1Char('#') + hex + QLatin1Char(' ') + QLatin1String(nearest);
+    return QLatin1Char('#') + hex + QLatin1Char(' ') + ColorName(color);
 }

@@ -11,6 +11,6 @@
 // calls this once, when the application object exists.
 void InstallAccessibility();
 
-// A colour as a person hears it: "#RRGGBB" and the nearest plain name, such
-// as "#008000 green".
+// A colour as a person hears it: "#RRGGBB" and its plain name (ColorName),
+// such as "#008000 dark green".
 QString SpokenColor(QRgb color);

@@ -59,6 +59,10 @@ std::optional<std::uint32_t> OneColour(const TScreenArea& area)
     return area.Pixels.front();
 }
 
+// The events a screen reader speaks from that the test listens to.
+constexpr const char* cListenedTo[] = {"object:property-change:accessible-description",
+                                       "object:property-change:accessible-name", "object:announcement"};
+
 } // namespace
 
 class TestAtspi : public QObject {
@@ -74,6 +78,7 @@ private slots:
     void ledsSayTheColourTheScreenShows_data();
     void ledsSayTheColourTheScreenShows();
     void changedLEDsAreAnnounced();
+    void captionChangeIsTheNameChangeAlone();
     void buttonsArePushButtonsNamedByTheirCaptions();
     void pressOnStartTimerStartsTheAnimation();
     void pressOnQuitEndsWithStatusZero_data();
@@ -102,9 +107,16 @@ private:
     QRect LEDSquare(std::size_t led) const;
     std::optional<std::uint32_t> ShownColour(std::size_t led) const;
 
-    // The description changes that libatspi has passed on, by their sources.
+    // The events that libatspi has passed on of those a screen reader
+    // speaks from: changes of description and of name, and announcements.
+    struct THeard {
+        QString Type;
+        TAccessible Source;
+    };
     static void Heard(AtspiEvent* event, void* self);
-    std::vector<TAccessible> fDescriptionChanges;
+    // The sources of the events of one type heard so far.
+    std::vector<TAccessible> Sources(const char* type) const;
+    std::vector<THeard> fHeard;
     AtspiEventListener* fListener = nullptr;
 
     TXSession fX;
@@ -138,29 +150,40 @@ void TestAtspi::initTestCase()
     // Listening from the start, as a screen reader does; the program learns
     // of it from the registry when it registers.
     fListener = atspi_event_listener_new(Heard, this, nullptr);
-    GError* listenError = nullptr;
-    const bool listening = atspi_event_listener_register(fListener, "object:property-change:accessible-description",
-                                                         &listenError);
-    const QString reason = listenError ? QString::fromUtf8(listenError->message) : QString();
-    if (listenError)
-        g_error_free(listenError);
-    QVERIFY2(listening, qPrintable(reason));
+    for (const char* type : cListenedTo) {
+        GError* listenError = nullptr;
+        const bool listening = atspi_event_listener_register(fListener, type, &listenError);
+        const QString reason = listenError ? QString::fromUtf8(listenError->message) : QString();
+        if (listenError)
+            g_error_free(listenError);
+        QVERIFY2(listening, qPrintable(QLatin1String(type) + QStringLiteral(": ") + reason));
+    }
 }
 
 void TestAtspi::Heard(AtspiEvent* event, void* self)
 {
     if (event->source)
-        static_cast<TestAtspi*>(self)->fDescriptionChanges.emplace_back(
-            static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+        static_cast<TestAtspi*>(self)->fHeard.push_back(
+            {QString::fromUtf8(event->type), TAccessible(static_cast<AtspiAccessible*>(g_object_ref(event->source)))});
     g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+std::vector<TAccessible> TestAtspi::Sources(const char* type) const
+{
+    std::vector<TAccessible> sources;
+    for (const THeard& heard : fHeard)
+        if (heard.Type == QLatin1String(type))
+            sources.push_back(heard.Source);
+    return sources;
 }
 
 void TestAtspi::cleanupTestCase()
 {
     fApplication = TAccessible();
-    fDescriptionChanges.clear();
+    fHeard.clear();
     if (fListener) {
-        atspi_event_listener_deregister(fListener, "object:property-change:accessible-description", nullptr);
+        for (const char* type : cListenedTo)
+            atspi_event_listener_deregister(fListener, type, nullptr);
         g_object_unref(fListener);
     }
     atspi_exit();
@@ -171,7 +194,7 @@ void TestAtspi::cleanupTestCase()
 void TestAtspi::cleanup()
 {
     fApplication = TAccessible();
-    fDescriptionChanges.clear();
+    fHeard.clear();
     if (fProgram && fProgram->state() != QProcess::NotRunning) {
         fProgram->kill();
         fProgram->waitForFinished(10000);
@@ -333,8 +356,9 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
     QTest::addColumn<bool>("redrawn");
     QTest::addColumn<QStringList>("descriptions");
     const QString black = QStringLiteral("#000000 black");
-    QTest::newRow("at start") << false << false << QStringList{"#008000 green", black, black, black,        black,
-                                                               black,           black, black, "#FF0000 red"};
+    QTest::newRow("at start") << false << false
+                              << QStringList{"#008000 dark green", black, black, black, black, black, black, black,
+                                             "#FF0000 red"};
     QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
     QTest::newRow("redrawn after the placeholder's box") << true << true << QStringList();
 }
@@ -398,7 +422,7 @@ void TestAtspi::changedLEDsAreAnnounced()
     // others: the first ticks draw black LEDs black again.
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
-    fDescriptionChanges.clear();
+    fHeard.clear();
     QVERIFY(RecolourSomeOfTheRing());
     SettledScreen();
     QStringList changed;
@@ -409,13 +433,52 @@ void TestAtspi::changedLEDsAreAnnounced()
     QVERIFY(changed.contains(QStringLiteral("top")));
     const auto announced = [&] {
         QStringList names;
-        for (const TAccessible& source : fDescriptionChanges)
+        for (const TAccessible& source : Sources("object:property-change:accessible-description"))
             names << source.Name();
         names.sort();
         names.removeDuplicates();
         return names;
     };
     QTRY_COMPARE_WITH_TIMEOUT(announced(), changed, 30000);
+}
+
+void TestAtspi::captionChangeIsTheNameChangeAlone()
+{
+    // A screen reader learns of Start Timer's new caption from the name
+    // change of the button, as of any control's: one for each change, from
+    // the button, which then has the new caption. What the event carries
+    // besides is Qt's (the new name with Qt 6.8, the button itself with Qt
+    // 6.4). Nothing is announced, while the ring runs or after, and nothing
+    // else changes its description but the LEDs.
+    QString why;
+    QVERIFY2(Launch(&why), qPrintable(why));
+    const TAccessible button = Button(Expected::cStartCaption);
+    QVERIFY(!button.IsNull());
+    fHeard.clear();
+    const auto nameChanges = [&] {
+        QStringList said;
+        for (const THeard& heard : fHeard)
+            if (heard.Type == QLatin1String("object:property-change:accessible-name"))
+                said << heard.Source.Name();
+        return said;
+    };
+    // The sources are read as they are now: the first, after the second
+    // change, by the caption it has then.
+    QVERIFY(Press(button));
+    QTRY_COMPARE_WITH_TIMEOUT(nameChanges(), QStringList{Expected::cStopCaption}, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Sources("object:property-change:accessible-description").empty(), 30000);
+    QVERIFY(Press(button));
+    const QStringList both(2, Expected::cStartCaption);
+    QTRY_COMPARE_WITH_TIMEOUT(nameChanges(), both, 30000);
+    SettledScreen();
+    QCOMPARE(nameChanges(), both);
+    QCOMPARE(Sources("object:announcement").size(), std::size_t(0));
+    // The only descriptions that changed are those of LEDs.
+    QStringList places;
+    for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
+        places << Place(i);
+    for (const TAccessible& source : Sources("object:property-change:accessible-description"))
+        QVERIFY2(places.contains(source.Name()), qPrintable(source.Name()));
 }
 
 void TestAtspi::buttonsArePushButtonsNamedByTheirCaptions()

@@ -214,7 +214,10 @@ class TExpectedBoard {
 public:
     static constexpr int cSize = Expected::cBoardSize;
 
-    TExpectedBoard() { fPixels.fill(Expected::cWhite); }
+    TExpectedBoard()
+        : fPixels(std::size_t(cSize) * cSize, Expected::cWhite)
+    {
+    }
 
     void Square(QPoint corner, std::uint32_t colour)
     {
@@ -236,14 +239,17 @@ public:
     const QString& Mistake() const { return fMistake; }
 
 private:
-    std::array<std::uint32_t, std::size_t(cSize) * cSize> fPixels;
+    // On the heap: at 400 KiB, a board or two would fill a thread's stack
+    // where it is 1 MiB, as under MSVC.
+    std::vector<std::uint32_t> fPixels;
     QString fMistake;
 };
 
-// The board that the LEDs make, each drawn over the last.
+// The board that the LEDs make, each drawn over the last, on `start`.
 template <std::size_t N>
-TExpectedBoard BoardOf(const std::array<Expected::TLED, N>& leds, TExpectedBoard board = {})
+TExpectedBoard BoardOf(const std::array<Expected::TLED, N>& leds, const TExpectedBoard& start = {})
 {
+    TExpectedBoard board = start;
     for (const Expected::TLED& led : leds)
         board.Square(led);
     return board;

@@ -6,6 +6,7 @@
 #include "image_control.h"
 
 #include <QAccessibleWidget>
+#include <QColor>
 #include <QPointer>
 
 #include <cstddef>
@@ -136,6 +137,5 @@ void InstallAccessibility()
 
 QString SpokenColor(QRgb color)
 {
-    const QString hex = QStringLiteral("%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-    return QLatin1Char('#') + hex + QLatin1Char(' ') + ColorName(color);
+    return QColor(color).name().toUpper() + QLatin1Char(' ') + ColorName(color);
 }

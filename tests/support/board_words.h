@@ -6,6 +6,7 @@
 
 #include "expected.h"
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -17,7 +18,7 @@ namespace Board {
 // A colour as a screen reader says it, and as a failure names it: "#FF0000".
 inline QString Hex(std::uint32_t colour)
 {
-    return QStringLiteral("#%1").arg(colour, 6, 16, QLatin1Char('0')).toUpper();
+    return QColor(QRgb(colour)).name().toUpper();
 }
 
 // ", in the square of LED n", or ", next to the square of LED n", for a

@@ -6,12 +6,14 @@
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <cstdio>
 
 #include <QThread>
 #include <sys/prctl.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xauth.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -42,15 +44,22 @@ QString UnusedDisplayNumber()
 
 constexpr char cCookieName[] = "MIT-MAGIC-COOKIE-1";
 
-// An Xauthority file's entry that gives `cookie` for every display of every
-// host: each field is a 16-bit big-endian length and the bytes, after the
-// 16-bit family (0xFFFF: any).
-QByteArray AuthorityEntry(const QByteArray& cookie)
+// Writes an Xauthority file whose one entry gives `cookie` for every
+// display of every host.
+bool WriteAuthority(const QString& path, QByteArray cookie)
 {
-    QByteArray entry("\xFF\xFF", 2);
-    for (const QByteArray& field : {QByteArray(), QByteArray(), QByteArray(cCookieName), cookie})
-        entry.append(char(field.size() >> 8)).append(char(field.size() & 0xFF)).append(field);
-    return entry;
+    FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!file)
+        return false;
+    QByteArray name(cCookieName);
+    Xauth entry{};
+    entry.family = FamilyWild;
+    entry.name_length = static_cast<unsigned short>(name.size());
+    entry.name = name.data();
+    entry.data_length = static_cast<unsigned short>(cookie.size());
+    entry.data = cookie.data();
+    const bool written = XauWriteAuth(file, &entry) == 1;
+    return std::fclose(file) == 0 && written;
 }
 
 // Whether the window has the property, a window id, set.
@@ -123,8 +132,8 @@ bool TXSession::Start(QString* error, const TXServerOptions& options)
     if (options.Cookie) {
         for (int i = 0; i < 16; ++i)
             cookie.append(char(QRandomGenerator::system()->bounded(256)));
-        if (!fAuthority.open() || fAuthority.write(AuthorityEntry(cookie)) < 0 || !fAuthority.flush()) {
-            *error = QStringLiteral("cannot write the Xauthority file: ") + fAuthority.errorString();
+        if (!fAuthority.open() || !WriteAuthority(fAuthority.fileName(), cookie)) {
+            *error = QStringLiteral("cannot write the Xauthority file ") + fAuthority.fileName();
             return false;
         }
         arguments << QStringLiteral("-auth") << fAuthority.fileName();

@@ -5,6 +5,7 @@
 # set just before it runs:
 #   KTW305_PROGRAM         KTW305.exe as built
 #   KTW305_PLUGINS         the Qt plugins installed with it
+#   KTW305_INSTALLED_PLUGINS  the same, where they were installed
 #   KTW305_DLL_FOLDERS     where the DLLs come from
 #   KTW305_CROSSCOMPILING  true when built elsewhere than on Windows
 #   KTW305_DLL_LINKS       a folder of the build for the links below
@@ -48,13 +49,18 @@ file(GET_RUNTIME_DEPENDENCIES
     UNRESOLVED_DEPENDENCIES_VAR windows_own)
 list(JOIN windows_own " " windows_own)
 message(STATUS "Left to Windows: ${windows_own}")
+set(stripped ${KTW305_INSTALLED_PLUGINS})
 foreach(dll ${dlls})
     file(REAL_PATH "${dll}" dll)
     file(INSTALL "${dll}" DESTINATION "${CMAKE_INSTALL_PREFIX}")
-    # Stripped with the program (cpack, install --strip): MinGW's runtime
-    # comes with its debugging symbols.
     get_filename_component(name "${dll}" NAME)
-    if(CMAKE_INSTALL_DO_STRIP AND EXISTS "${KTW305_STRIP}")
-        execute_process(COMMAND "${KTW305_STRIP}" "${CMAKE_INSTALL_PREFIX}/${name}")
-    endif()
+    list(APPEND stripped "${name}")
 endforeach()
+# Stripped with the program (cpack, install --strip): MinGW's runtime and
+# Qt's plugins come with their debugging symbols, and CMake strips neither
+# the files installed here nor imported ones, as the plugins are.
+if(CMAKE_INSTALL_DO_STRIP AND EXISTS "${KTW305_STRIP}")
+    foreach(name ${stripped})
+        execute_process(COMMAND "${KTW305_STRIP}" "${CMAKE_INSTALL_PREFIX}/${name}" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+endif()

@@ -19,6 +19,8 @@ set(KTW305_DLL_FOLDERS "$<TARGET_FILE_DIR:Qt6::Core>" ${KTW305_MINGW_RUNTIME_FOL
 install(CODE "
     set(KTW305_PROGRAM [[$<TARGET_FILE:KTW305>]])
     set(KTW305_PLUGINS [[$<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>]] [[$<TARGET_FILE:${KTW305_STYLE_PLUGIN}>]])
+    set(KTW305_INSTALLED_PLUGINS [[platforms/$<TARGET_FILE_NAME:Qt6::QWindowsIntegrationPlugin>]]
+                                 [[styles/$<TARGET_FILE_NAME:${KTW305_STYLE_PLUGIN}>]])
     set(KTW305_DLL_FOLDERS [[${KTW305_DLL_FOLDERS}]])
     set(KTW305_CROSSCOMPILING [[${CMAKE_CROSSCOMPILING}]])
     set(KTW305_DLL_LINKS [[${PROJECT_BINARY_DIR}/dll-links]])
@@ -39,6 +41,8 @@ if(KTW305_WIXL AND KTW305_WIXL_HEAT)
         set(KTW305_PUBLISHER [[${KTW305_PUBLISHER}]])
         set(KTW305_WINDOWS_RESOURCES [[${PROJECT_SOURCE_DIR}/resources/windows]])
         set(KTW305_WXS [[${PROJECT_SOURCE_DIR}/resources/windows/ktw305.wxs.in]])
+        set(KTW305_LICENSE [[${PROJECT_SOURCE_DIR}/LICENSE]])
+        set(KTW305_WINDRES [[${CMAKE_RC_COMPILER}]])
         set(KTW305_WIXL [[${KTW305_WIXL}]])
         set(KTW305_WIXL_HEAT [[${KTW305_WIXL_HEAT}]])
         include([[${CMAKE_CURRENT_LIST_DIR}/package-msi.cmake]])\n")

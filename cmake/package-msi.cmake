@@ -4,7 +4,8 @@
 # `cmake -P package-msi.cmake` in the build folder (the msi target does
 # that), whose script of that name, written by install-windows.cmake, sets
 #   KTW305_BUILD_DIR, KTW305_VERSION, KTW305_PUBLISHER,
-#   KTW305_WINDOWS_RESOURCES, KTW305_WXS, KTW305_WIXL, KTW305_WIXL_HEAT
+#   KTW305_WINDOWS_RESOURCES, KTW305_WXS, KTW305_LICENSE, KTW305_WINDRES,
+#   KTW305_WIXL, KTW305_WIXL_HEAT
 # and includes this one. These two may be given with -D, to package the
 # same build otherwise:
 #   KTW305_MSI_VERSION   the version to give the installer (the project's)
@@ -34,11 +35,41 @@ execute_process(COMMAND ${KTW305_WIXL_HEAT} --prefix "${tree}/" --directory-ref 
                         --component-group KTW305Files --var var.SourceDir --win64
                 INPUT_FILE "${work}/files.txt" OUTPUT_FILE "${work}/files.wxs" COMMAND_ERROR_IS_FATAL ANY)
 
-# wixl looks files up by paths relative to where it runs: the tree and the
-# icon are named so, from the scratch folder.
+# Each file's version, where it carries a version resource (the program,
+# Qt's DLLs and plugins, winpthreads; not libstdc++ and libgcc), as Windows
+# Installer compares them on an upgrade.
+file(READ "${work}/files.wxs" files_wxs)
+string(REGEX MATCHALL "<File Id=\"[^\"]+\" KeyPath=\"yes\" Source=\"[$][(]var.SourceDir[)]/[^\"]+\"" file_entries
+       "${files_wxs}")
+foreach(entry IN LISTS file_entries)
+    string(REGEX REPLACE ".*Source=\"[$][(]var.SourceDir[)]/([^\"]+)\"" "\\1" path "${entry}")
+    if(NOT path MATCHES "[.](exe|dll)$")
+        continue()
+    endif()
+    execute_process(COMMAND ${KTW305_WINDRES} -i "${tree}/${path}" -O rc
+                    OUTPUT_VARIABLE resources ERROR_QUIET RESULT_VARIABLE no_resources)
+    if(no_resources OR NOT resources MATCHES "FILEVERSION ([0-9]+), ([0-9]+), ([0-9]+), ([0-9]+)")
+        continue()
+    endif()
+    set(file_version "${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}.${CMAKE_MATCH_4}")
+    string(REPLACE "${entry}" "${entry} DefaultVersion=\"${file_version}\"" files_wxs "${files_wxs}")
+endforeach()
+file(WRITE "${work}/files.wxs" "${files_wxs}")
+
+# The licence that the first page shows, as the rich text it takes: each
+# paragraph of LICENSE on one line, for the page to wrap.
+file(READ "${KTW305_LICENSE}" license)
+string(REGEX REPLACE "[\\{}]" "\\\\\\0" license "${license}")
+string(REGEX REPLACE "\n\n+" "\\\\par\\\\par " license "${license}")
+string(REPLACE "\n" " " license "${license}")
+file(WRITE "${work}/License.rtf"
+     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Tahoma;}}\\f0\\fs16 ${license}}\n")
+
+# wixl looks files up by paths relative to where it runs: the tree, the
+# icon and the licence are named so, from the scratch folder.
 configure_file(${KTW305_WXS} "${work}/ktw305.wxs" @ONLY)
 configure_file(${KTW305_WINDOWS_RESOURCES}/ktw305.ico "${work}/ktw305.ico" COPYONLY)
-execute_process(COMMAND ${KTW305_WIXL} -a x64 -D SourceDir=tree -D Win64=yes -o "${msi}" ktw305.wxs files.wxs
+execute_process(COMMAND ${KTW305_WIXL} -a x64 --ext ui -D SourceDir=tree -D Win64=yes -o "${msi}" ktw305.wxs files.wxs
                 WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE "${work}")
 message(STATUS "Made ${msi}")

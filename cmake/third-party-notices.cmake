@@ -34,6 +34,19 @@ function(ktw305_package_of out file)
     set(${out} "${owner}" PARENT_SCOPE)
 endfunction()
 
+# Where a Debian source package of a version is to be had: the apt-get
+# line on Debian, and the address of Debian's snapshot archive, which keeps
+# every version that Debian ever published, for anyone. Indented for the
+# Source: field of an entry.
+function(ktw305_debian_source out package version)
+    string(REPLACE ":" "%3A" address_version "${version}")
+    string(CONCAT text
+        "Debian's source package ${package}, version ${version}\n"
+        "             (apt-get source ${package}=${version}, or from\n"
+        "             https://snapshot.debian.org/package/${package}/${address_version}/)\n")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
 # The licence that a machine-readable Debian copyright file gives to the
 # files matching a pattern, exactly as one of its Files: lines writes it.
 function(ktw305_debian_license out copyright pattern)
@@ -108,22 +121,24 @@ configure_file(${qt_copyright} "${copyrights}/qt6-base-copyright.txt" COPYONLY)
 # The style plugin's file, named otherwise from Qt 6.7 on.
 get_target_property(style_plugin ${KTW305_STYLE_PLUGIN} LOCATION)
 get_filename_component(style_plugin "${style_plugin}" NAME)
+ktw305_debian_source(qt_source qt6-base ${qt_debian})
 string(CONCAT text
     "Third-party software in KTW305 for Windows\n"
     "==========================================\n\n"
     "KTW305.exe comes with the software below. Each entry names its version,\n"
     "its licence and where its source is. The folder licenses/ holds Debian's\n"
     "copyright file of each source package, with the copyright holders and\n"
-    "the licences' texts, and the GNU licences that those files refer to.\n\n"
+    "the licences' texts, and the GNU licences that those files refer to.\n"
+    "How Qt was built, and how to put another build of Qt in its place, is\n"
+    "told at the end.\n\n"
     "Qt ${Qt6_VERSION}: Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll, the platform plugin\n"
     "platforms/qwindows.dll and the style plugin styles/${style_plugin}\n"
     "  Version:   ${Qt6_VERSION} (Debian qt6-base ${qt_debian})\n"
     "  Licence:   ${qt_license} (licenses/LGPL-3.txt with licenses/GPL-3.txt,\n"
     "             licenses/GPL-2.txt)\n"
-    "  Source:    Debian's source package qt6-base, version ${qt_debian}\n"
-    "             (apt-get source qt6-base=${qt_debian})\n"
+    "  Source:    ${qt_source}"
     "  Copyright: licenses/qt6-base-copyright.txt\n\n"
-    "Libraries that Qt bundles into its DLLs, from the same source:\n\n")
+    "Libraries and data that Qt bundles into its DLLs, from the same source:\n\n")
 
 # The libraries of Qt's source that this Qt build compiled in, each with
 #   its folder under src/3rdparty and the Id of its entry in the folder's
@@ -132,6 +147,8 @@ string(CONCAT text
 #     no stanza of its own for it, and the licence is the attribution's;
 #   the Qt feature that builds it in (none: always), and the one that would
 #     take the system's library instead (none: there is none).
+# The sRGB colour profile is data: Qt Gui holds it for the PDF files it
+# writes.
 set(bundled
     "zlib|zlib|src/3rdparty/zlib/src/*||zlib"
     "libpng|libpng|src/3rdparty/libpng/*.c|png|png"
@@ -141,12 +158,15 @@ set(bundled
     "double-conversion|doubleconversion|src/3rdparty/double-conversion/*|doubleconversion|doubleconversion"
     "md4c|md4c|src/3rdparty/md4c/*|textmarkdownreader|textmarkdownreader"
     "tinycbor|tinycbor|src/3rdparty/tinycbor/*|cborstreamreader|"
+    "sha1|sha1|src/3rdparty/sha1/sha1.cpp||"
     "sha3|sha3_keccak|src/3rdparty/sha3/*||"
+    "siphash|siphash|||"
     "blake2|blake2|||libb2"
     "md4|md4|src/3rdparty/md4/*||"
     "md5|md5|src/3rdparty/md5/*||"
     "rfc6234|rfc6234|src/3rdparty/rfc6234/*||"
-    "easing|easing|src/3rdparty/easing/*|easingcurve|")
+    "easing|easing|src/3rdparty/easing/*|easingcurve|"
+    "icc|icc-srgb-color-profile|src/3rdparty/icc/sRGB2014.icc|pdf|")
 foreach(entry IN LISTS bundled)
     string(REPLACE "|" ";" entry "${entry}")
     list(GET entry 0 folder)
@@ -182,11 +202,12 @@ foreach(entry IN LISTS bundled)
         ktw305_debian_license(license ${qt_copyright} "${pattern}")
         set(texts licenses/qt6-base-copyright.txt)
     endif()
-    string(APPEND text
-        "${name}\n"
-        "  Version:   ${version}\n"
-        "  Licence:   ${license} (${texts})\n"
-        "  Source:    src/3rdparty/${folder} in qt6-base ${qt_debian}\n\n")
+    ktw305_attribution(holder ${folder} ${id} Copyright)
+    string(APPEND text "${name}\n" "  Version:   ${version}\n" "  Licence:   ${license} (${texts})\n")
+    if(NOT holder STREQUAL "")
+        string(APPEND text "  Copyright: ${holder}\n")
+    endif()
+    string(APPEND text "  Source:    src/3rdparty/${folder} in qt6-base ${qt_debian}\n\n")
 endforeach()
 
 # The compiler's runtime DLLs, each from the Debian package that holds it.
@@ -210,6 +231,18 @@ foreach(entry IN LISTS runtimes)
     ktw305_package_field(version ${package} "\${Version}")
     ktw305_package_field(source ${package} "\${source:Package}")
     ktw305_package_field(source_version ${package} "\${source:Version}")
+    # The sources that Debian built the package with besides its own, as
+    # its Built-Using field names them: GCC's, for MinGW-w64's GCC.
+    execute_process(COMMAND ${KTW305_DPKG_QUERY} -W "-f=\${Built-Using}" ${package} OUTPUT_VARIABLE built_using)
+    ktw305_debian_source(source_text ${source} ${source_version})
+    string(REGEX MATCHALL "[^ ,]+ [(]= [^)]+[)]" built_using "${built_using}")
+    foreach(built_from IN LISTS built_using)
+        string(REGEX REPLACE " [(]= ([^)]+)[)]" ";\\1" built_from "${built_from}")
+        list(GET built_from 0 built_package)
+        list(GET built_from 1 built_version)
+        ktw305_debian_source(built_text ${built_package} ${built_version})
+        string(APPEND source_text "             built with the source of\n             ${built_text}")
+    endforeach()
     set(copyright /usr/share/doc/${package}/copyright)
     set(texts "licenses/${source}-copyright.txt")
     if(license_mark STREQUAL "")
@@ -227,10 +260,51 @@ foreach(entry IN LISTS runtimes)
         "${name}: ${dll}\n"
         "  Version:   ${version} (Debian ${package})\n"
         "  Licence:   ${license} (${texts})\n"
-        "  Source:    Debian's source package ${source}, version ${source_version}\n"
-        "             (apt-get source ${source}=${source_version})\n"
+        "  Source:    ${source_text}"
         "  Copyright: licenses/${source}-copyright.txt\n\n")
 endforeach()
+
+# How Qt was built, as tools/windows-qt recorded it beside the build, and
+# how to replace it: what the LGPL gives a user the means to do.
+file(STRINGS "${QT6_INSTALL_PREFIX}/build-options/options.txt" qt_options)
+file(STRINGS "${QT6_INSTALL_PREFIX}/build-options/toolchain.cmake" toolchain REGEX "^[^#]")
+list(JOIN qt_options " \\\n          " qt_options)
+list(JOIN toolchain "\n    " toolchain)
+ktw305_package_of(compiler_package "${CMAKE_CXX_COMPILER}")
+ktw305_package_field(compiler_version ${compiler_package} "\${Version}")
+string(REGEX REPLACE "^([0-9]+[.][0-9]+)[.].*" "\\1" qt_minor "${Qt6_VERSION}")
+string(APPEND text
+    "How Qt was built\n"
+    "================\n\n"
+    "Qt was cross-built for 64-bit Windows on Debian, from the source named\n"
+    "above, with MinGW-w64's GCC with POSIX threads (Debian ${compiler_package}\n"
+    "${compiler_version}) and the moc, rcc and uic of Debian's Qt of the same\n"
+    "version, in /usr. Unpacked (dpkg-source -x qt6-base_${qt_debian}.dsc source),\n"
+    "it was configured, built and installed with:\n\n"
+    "    cmake -S source -B build -G Ninja -DCMAKE_TOOLCHAIN_FILE=mingw-w64-x86_64.cmake \\\n"
+    "          -DCMAKE_INSTALL_PREFIX=<folder> -DQT_HOST_PATH=/usr \\\n"
+    "          -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \\\n"
+    "          ${qt_options}\n"
+    "    cmake --build build\n"
+    "    cmake --install build\n\n"
+    "where mingw-w64-x86_64.cmake, the toolchain file, says:\n\n"
+    "    ${toolchain}\n\n"
+    "Using other Qt DLLs\n"
+    "===================\n\n"
+    "KTW305.exe links Qt dynamically: you may put in the place of the Qt DLLs\n"
+    "above those of another build of Qt, changed by you or not, and run it with\n"
+    "them. Take a build for 64-bit Windows with MinGW-w64 of Qt ${qt_minor} or of a\n"
+    "newer Qt 6 minor version (Qt keeps KTW305.exe's calls working from one\n"
+    "minor version to the next, not backwards), made with the steps above or\n"
+    "otherwise, with the Widgets module, the windows platform plugin and the\n"
+    "Windows style plugin. Then, in the folder of KTW305.exe, replace\n"
+    "Qt6Core.dll, Qt6Gui.dll and Qt6Widgets.dll with that build's DLLs of the\n"
+    "same names, platforms\\qwindows.dll with its platforms\\qwindows.dll,\n"
+    "styles\\${style_plugin} with its styles\\${style_plugin}, and\n"
+    "libstdc++-6.dll, libgcc_s_seh-1.dll and libwinpthread-1.dll with those of\n"
+    "the compiler that made the build, where they differ. KTW305.exe loads\n"
+    "the DLLs from its own folder first. In a folder the installer made, an\n"
+    "uninstall or an upgrade removes what it installed, the replaced DLLs too.\n")
 
 # The GNU licences that the copyright files refer to, in full.
 foreach(license GPL-2 GPL-3 LGPL-3)

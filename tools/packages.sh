@@ -24,9 +24,15 @@ TEST_PACKAGES=(xvfb openbox weston dbus-daemon at-spi2-core
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
 # POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for
-# the ZIP and wixl for the MSI installer.
+# the ZIP and wixl for the MSI installer; msitools, whose msiinfo the
+# installer's test reads it with, and xdotool, which it types into its
+# pages with.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 dpkg-dev xz-utils
-                  zip unzip wixl)
+                  zip unzip wixl msitools xdotool)
+
+# The Windows program is built on Debian 13, whose Qt 6.8 it ships and whose
+# wixl makes installers with pages; on an older Debian, in a root of it.
+WINDOWS_DEBIAN=trixie
 
 # To make a root of the other Debian release, which the tests run in too.
 ROOT_PACKAGES=(mmdebstrap)

@@ -4,7 +4,8 @@
 # the version information carrying the project's version, its publisher
 # and the copyright of LICENSE, and the
 # application manifest, which must ask for exactly the themed common
-# controls 6 and execution as the invoker.
+# controls 6 and execution as the invoker, name Windows 10 and 11 as the
+# systems it is written for, and declare per-monitor DPI awareness (v2).
 #
 #   check_windows_resources.sh KTW305.exe VERSION PUBLISHER   the linked
 #       program; also checks that it is a GUI program, with no console
@@ -61,6 +62,11 @@ count() { xmllint --xpath "count($1)" "$manifest"; }
 [ "$(count '//*[local-name()="requestedExecutionLevel"]')" = 1 ] || fail "not exactly one execution level"
 [ "$(count '//*[local-name()="requestedExecutionLevel"][@level="asInvoker"]')" = 1 ] \
     || fail "the execution level is not asInvoker"
+[ "$(count '//*[local-name()="supportedOS"]')" = 1 ] || fail "not exactly one supported system"
+[ "$(count '//*[local-name()="compatibility"]/*[local-name()="application"]/*[local-name()="supportedOS"][@Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"]')" = 1 ] \
+    || fail "the supported system is not Windows 10 and 11"
+[ "$(xmllint --xpath 'string(//*[local-name()="windowsSettings"]/*[local-name()="dpiAwareness"])' "$manifest")" = PerMonitorV2 ] \
+    || fail "the DPI awareness is not PerMonitorV2"
 [ "$(count "/*[local-name()=\"assembly\"]/*[local-name()=\"assemblyIdentity\"][@version=\"$version.0\"]")" = 1 ] \
     || fail "the manifest's own version is not $version.0"
 echo "Windows resources of $(basename "$input"): icon, version $version, manifest as they should be"

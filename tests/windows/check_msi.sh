@@ -5,14 +5,19 @@
 # with the third-party notices, a Start-menu entry whose shortcut starts the
 # program showing the start board, and one entry in the installed programs;
 # an installer of a higher version, made from the same build, replaces it;
-# a silent uninstall leaves no file, folder, shortcut or entry behind.
+# a silent uninstall leaves no file, folder, shortcut or entry behind. The
+# installer gives each file that carries a version resource its version:
+# the program the project's, Qt's DLLs and plugins Qt's, winpthreads its
+# own; the GCC runtime, libstdc++ and libgcc, carries none. The entry names
+# where the program is installed.
 #
-#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST
+#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST QT_VERSION
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 version=$2
 publisher=$3
 endtoend=$4
+qt_version=$5
 . "$(dirname "$0")/fresh_prefix.sh"
 
 msi=$build/ktw305-$version-win64.msi
@@ -46,6 +51,24 @@ entry_value() {
         | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print }'
 }
 
+# The installer's File table: each file's name and its version.
+msiinfo export "$msi" File | tail -n +4 | tr -d '\r' | awk -F'\t' '{ n = split($3, name, "|"); print name[n] "\t" $5 }' \
+    | sort >"$work/versions.txt"
+# The versions expected, as regular expressions.
+exactly() { sed 's/[.]/[.]/g' <<<"$1"; }
+while read -r file; do
+    case "$file" in
+    KTW305.exe) expected_version=$(exactly "$version.0") ;;
+    Qt6*.dll | platforms/*.dll | styles/*.dll) expected_version=$(exactly "$qt_version.0") ;;
+    libwinpthread-1.dll) expected_version='[0-9]+[.][0-9]+[.][0-9]+[.][0-9]+' ;;
+    *.dll) expected_version= ;;
+    *) continue ;;
+    esac
+    actual_version=$(awk -F'\t' -v name="${file##*/}" '$1 == name { print $2 }' "$work/versions.txt")
+    [[ $actual_version =~ ^$expected_version$ ]] \
+        || fail "the installer gives $file the version '$actual_version', not one of '$expected_version'"
+done < <(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||')
+
 wineboot --init >>"$wine_log" 2>&1 || fail "the Wine prefix could not be made"
 
 echo "Installing $(basename "$msi")"
@@ -55,7 +78,7 @@ expected=$(unzip -Z1 "$zip" | grep -v '/$' | sed 's|^[^/]*/||' | sort)
 actual=$(cd "$installed" && find . -type f -printf '%P\n' | sort)
 [ "$actual" = "$expected" ] \
     || fail "the installed files differ from the ZIP's: $(diff <(echo "$expected") <(echo "$actual") | tr '\n' ' ')"
-"$(dirname "$0")/check_notices.sh" "$installed"
+"$(dirname "$0")/check_notices.sh" "$installed" "${KTW305_QT_BUILD_OPTIONS:?}"
 
 mapfile -t links < <(shortcuts)
 [ ${#links[@]} = 1 ] || fail "not one Start-menu shortcut to KTW305 but ${#links[@]}: ${links[*]}"
@@ -71,6 +94,9 @@ mapfile -t keys < <(entries)
 [ ${#keys[@]} = 1 ] || fail "not one installed program named KTW305 but ${#keys[@]}"
 [ "$(entry_value "${keys[0]}" DisplayVersion)" = "$version" ] || fail "the installed program's version is not $version"
 [ "$(entry_value "${keys[0]}" Publisher)" = "$publisher" ] || fail "the installed program's publisher is not $publisher"
+location=$(entry_value "${keys[0]}" InstallLocation)
+[ -n "$location" ] && [ "$(winepath -u "$location" 2>>"$wine_log")" -ef "$installed" ] \
+    || fail "the installed program's location is '$location', not its folder in Program Files"
 icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>>"$wine_log" | tr -d '\r' \
     | awk '$1 == "ProductIcon" { $1 = ""; $2 = ""; sub(/^ +/, ""); print }')
 [ -n "$icon" ] && [ -s "$(winepath -u "$icon" 2>>"$wine_log")" ] || fail "the installed program has no icon"

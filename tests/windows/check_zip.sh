@@ -3,8 +3,8 @@
 # The ZIP as a Windows user gets it: unpacked into an empty folder and
 # started in a Wine prefix of its own, where neither Qt nor the
 # compiler's runtime is on the path. It must hold the program, the plugins
-# it loads and the third-party notices, and show its window with the start
-# board.
+# it loads and the third-party notices, every program and DLL stripped of
+# its debugging information, and show its window with the start board.
 #
 #   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN
 #
@@ -25,7 +25,11 @@ folder=$(dirname "$program")
 for file in platforms/qwindows.dll "$style_plugin" Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll LICENSE; do
     [ -f "$folder/$file" ] || fail "not in the ZIP: $file"
 done
-"$(dirname "$0")/check_notices.sh" "$folder"
+while read -r binary; do
+    ! x86_64-w64-mingw32-objdump -h "$folder/$binary" | grep -q ' \.debug_' \
+        || fail "not stripped: $binary carries debugging information"
+done < <(cd "$folder" && find . \( -name '*.exe' -o -name '*.dll' \) -printf '%P\n')
+"$(dirname "$0")/check_notices.sh" "$folder" "${KTW305_QT_BUILD_OPTIONS:?}"
 echo "$(basename "$zip"): $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
 KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart

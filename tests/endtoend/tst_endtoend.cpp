@@ -866,7 +866,7 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
     TXSession server;
     TWaylandSession compositor;
     QString error;
-    QVERIFY2(server.Start(&error), qPrintable(error));
+    QVERIFY2(server.Start(&error, TXServerOptions{.NumberOfItsOwn = true}), qPrintable(error));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
         environment.remove(QLatin1String(name));

@@ -127,7 +127,9 @@ bool TXSession::Start(QString* error, const TXServerOptions& options)
                           QStringLiteral("0"), QStringLiteral("1600x1200x24")};
     arguments << (options.Tcp ? QStringLiteral("-listen") : QStringLiteral("-nolisten")) << QStringLiteral("tcp");
     if (!options.AbstractSocket)
-        arguments << QStringLiteral("-nolisten") << QStringLiteral("local") << QLatin1Char(':') + UnusedDisplayNumber();
+        arguments << QStringLiteral("-nolisten") << QStringLiteral("local");
+    if (!options.AbstractSocket || options.NumberOfItsOwn)
+        arguments << QLatin1Char(':') + UnusedDisplayNumber();
     QByteArray cookie;
     if (options.Cookie) {
         for (int i = 0; i < 16; ++i)

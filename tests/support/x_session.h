@@ -41,6 +41,10 @@ void EndProcess(QProcess& process);
 struct TXServerOptions {
     bool AbstractSocket = true; // through a socket in Linux's abstract namespace too
     bool Tcp = false;           // on TCP port 6000 + N too
+    // On a number chosen at random, not the lowest free one: once the
+    // server has gone, the next server that a test starts does not take
+    // its number, and a client that comes late does not reach that one.
+    bool NumberOfItsOwn = false;
     // Only by clients that present a cookie of its own (MIT-MAGIC-COOKIE-1),
     // as the session does; AuthorityFile() holds it.
     bool Cookie = false;

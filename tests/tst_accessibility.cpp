@@ -114,6 +114,10 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         QCOMPARE(board->indexOfChild(led), i);
         const Expected::TShownLED& shownLED = Expected::cShownLEDs[std::size_t(i)];
         QCOMPARE(led->text(QAccessible::Name), QString::fromLatin1(shownLED.Place));
+        QVERIFY2(led->role() == QAccessible::Graphic,
+                 qPrintable(QStringLiteral("the %1 LED is read as role %2, not as an image")
+                                .arg(shownLED.Place)
+                                .arg(int(led->role()))));
         const int index = shownLED.LED;
         const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
         const QRect square = Expected::LEDSquare(form->imgIm->mapToGlobal(corner));
@@ -127,6 +131,9 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         QVERIFY2(!description.section(' ', 1).isEmpty(), qPrintable(description));
         storedNotShown += model.Colour(index) != shown;
     }
+    // No part is made up beyond the LEDs.
+    QVERIFY2(!board->child(board->childCount()), "the board answers for a part one past its last");
+    QVERIFY2(!board->child(-1), "the board answers for a part before its first");
     if (ticks == 0) {
         QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 green"));
         QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));

@@ -155,7 +155,7 @@ def main():
         row("spread of the tick period, standard deviation over 100 ticks (worst of 3)",
             {k: max(r["period_spread_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
         row("ticks' offset from one every 100 ms from the start, median of 100 (worst of 3)",
-            {k: max(r["median_offset_ms"] for r in v) for k, v in timer.items()}, "ms", "≤ 5", 3)
+            {k: max(r["median_offset_ms"] for r in v) for k, v in timer.items()}, "ms", "≤ 5 ms", 3)
         row("ticks in 10 s (fewest of 3)", {k: min(r["ticks_in_10s"] for r in v) for k, v in timer.items()},
             "", "100")
 
@@ -164,9 +164,9 @@ def main():
         # neither be skipped (a hang) nor run out for nothing (a second).
         ends = interleaved(lambda w: json_of([WAYLAND_END, EXECUTABLE[w], "20"]))
         row("end on Wayland, from Quit to the process's end (median of 20)",
-            {k: v[0]["median_ms"] for k, v in ends.items()}, "ms", "≤ 100", 1)
+            {k: v[0]["median_ms"] for k, v in ends.items()}, "ms", "≤ 100 ms", 1)
         row("end on Wayland, the slowest of the 20", {k: v[0]["worst_ms"] for k, v in ends.items()}, "ms",
-            "≤ 250", 1)
+            "≤ 250 ms", 1)
         row("ends on Wayland that hung (still running 10 s after Quit), of 20",
             {k: v[0]["hung"] for k, v in ends.items()}, "", "0")
     finally:

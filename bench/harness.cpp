@@ -6,7 +6,8 @@
 //                                               callgrind, counts from tick 20 to tick N only
 //   ktw305_harness program|floor own-tick N     N ticks' own work, called directly
 //   ktw305_harness program|floor own-drawall N  N full redraws, called directly
-//   ktw305_harness program|floor timer          tick periods over 100 ticks, ticks in 10 s
+//   ktw305_harness program|floor timer          tick periods and offsets from their schedule
+//                                               over 100 ticks, ticks in 10 s
 //   ktw305_harness program|floor paint N        pixels repainted per tick over N ticks
 //   ktw305_harness program|floor memory         resident memory after 1,000 and 10,000
 //                                               ticks, the period cut to 1 ms
@@ -22,6 +23,7 @@
 #include <QPaintEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <valgrind/callgrind.h>
 
@@ -145,28 +148,51 @@ int Run(TSubject& subject, const std::string& mode, int count)
         return 0;
     }
     if (mode == "timer") {
+        // The ticks against the schedule set at the start: one every 100 ms
+        // from the click. The clock is CLOCK_MONOTONIC's, whose 100 ms
+        // marks a coarse timer moves its ticks towards, by up to 5 % of the
+        // period a tick; started halfway between two marks, the ticks of
+        // such a timer would stray from the schedule by up to 50 ms.
+        const auto now = [] {
+            timespec time{};
+            clock_gettime(CLOCK_MONOTONIC, &time);
+            return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+        };
         std::vector<qint64> at;
-        QElapsedTimer clock;
-        clock.start();
-        subject.OnTick([&] { at.push_back(clock.nsecsElapsed()); });
+        subject.OnTick([&] { at.push_back(now()); });
+        while (now() / 1'000'000 % 100 != 50) {}
+        const qint64 started = now();
         subject.Start();
         waitTicks(101);
         const std::vector<qint64> first101(at.begin(), at.begin() + 101);
         double sum = 0, worst = 0;
-        for (std::size_t i = 1; i < first101.size(); ++i) {
+        std::vector<double> periods, offsets;
+        for (std::size_t i = 0; i < first101.size(); ++i) {
+            offsets.push_back(std::abs(double(first101[i] - started) / 1e6 - 100.0 * double(i + 1)));
+            if (i == 0)
+                continue;
             const double period = double(first101[i] - first101[i - 1]) / 1e6;
+            periods.push_back(period);
             sum += period;
             worst = std::max(worst, std::abs(period - 100.0));
         }
+        // The spread: the standard deviation of the periods about their mean.
+        const double mean = sum / double(periods.size());
+        double squares = 0;
+        for (const double period : periods)
+            squares += (period - mean) * (period - mean);
+        const double spread = std::sqrt(squares / double(periods.size()));
+        std::sort(offsets.begin(), offsets.end());
+        const double medianOffset = offsets[offsets.size() / 2];
         const int before = ticks;
         const double cpuBefore = CpuMicroseconds();
         QEventLoop tenSeconds;
         QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
         tenSeconds.exec();
         const double cpu = CpuMicroseconds() - cpuBefore;
-        std::printf("{\"mean_period_ms\": %.3f, \"worst_deviation_ms\": %.3f, \"ticks_in_10s\": %d, "
-                    "\"cpu_us_per_tick\": %.1f}\n",
-                    sum / 100.0, worst, ticks - before, cpu / (ticks - before));
+        std::printf("{\"mean_period_ms\": %.3f, \"period_spread_ms\": %.3f, \"worst_deviation_ms\": %.3f, "
+                    "\"median_offset_ms\": %.3f, \"ticks_in_10s\": %d, \"cpu_us_per_tick\": %.1f}\n",
+                    mean, spread, worst, medianOffset, ticks - before, cpu / (ticks - before));
         return 0;
     }
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());

@@ -21,6 +21,7 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
 EXECUTABLE = {"program": f"{BUILD}/KTW305", "floor": f"{BUILD}/bench/ktw305_floor"}
 HARNESS = f"{BUILD}/bench/ktw305_harness"
 PROBE = f"{BUILD}/bench/ktw305_probe"
+WAYLAND_END = f"{BUILD}/bench/ktw305_wayland_end"
 OWN_WORK = {"program": ("TKTW305f1::SchemeA()", "TKTW305f1::DrawAll()"),
             "floor": ("TFloorWindow::Tick()", "TFloorWindow::DrawAll()")}
 WORK = tempfile.mkdtemp(prefix="ktw305-bench-")
@@ -151,8 +152,23 @@ def main():
             "ms", "100 ± 1", 3)
         row("largest deviation from 100 ms (of 3 × 100 ticks)",
             {k: max(r["worst_deviation_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
+        row("spread of the tick period, standard deviation over 100 ticks (worst of 3)",
+            {k: max(r["period_spread_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
+        row("ticks' offset from one every 100 ms from the start, median of 100 (worst of 3)",
+            {k: max(r["median_offset_ms"] for r in v) for k, v in timer.items()}, "ms", "≤ 5 ms", 3)
         row("ticks in 10 s (fewest of 3)", {k: min(r["ticks_in_10s"] for r in v) for k, v in timer.items()},
             "", "100")
+
+        # The end on Wayland, from the release of the Space that presses
+        # Quit to the process's end: the wait for Qt's Wayland readers must
+        # neither be skipped (a hang) nor run out for nothing (a second).
+        ends = interleaved(lambda w: json_of([WAYLAND_END, EXECUTABLE[w], "20"]))
+        row("end on Wayland, from Quit to the process's end (median of 20)",
+            {k: v[0]["median_ms"] for k, v in ends.items()}, "ms", "≤ 100 ms", 1)
+        row("end on Wayland, the slowest of the 20", {k: v[0]["worst_ms"] for k, v in ends.items()}, "ms",
+            "≤ 250 ms", 1)
+        row("ends on Wayland that hung (still running 10 s after Quit), of 20",
+            {k: v[0]["hung"] for k, v in ends.items()}, "", "0")
     finally:
         server.terminate()
         server.wait()

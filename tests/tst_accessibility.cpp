@@ -2,7 +2,8 @@
 // The window as assistive technology reads it, through Qt's accessibility
 // interfaces: a window named by its caption, the board as a graphic, and
 // every LED that can be seen as a child of it, by its place, with the
-// colour the screen shows there.
+// colour the screen shows there; and what a screen reader is told when
+// that colour changes.
 
 #include "test_support.h"
 
@@ -10,6 +11,10 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -31,6 +36,8 @@ private slots:
     void windowAndBoard();
     void everyLEDThatShowsIsAChild_data();
     void everyLEDThatShowsIsAChild();
+    void eachChangeOnTheScreenIsAnnouncedOnce_data();
+    void eachChangeOnTheScreenIsAnnouncedOnce();
     void spokenColour_data();
     void spokenColour();
 };
@@ -114,6 +121,10 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         QCOMPARE(board->indexOfChild(led), i);
         const Expected::TShownLED& shownLED = Expected::cShownLEDs[std::size_t(i)];
         QCOMPARE(led->text(QAccessible::Name), QString::fromLatin1(shownLED.Place));
+        QVERIFY2(led->role() == QAccessible::Graphic,
+                 qPrintable(QStringLiteral("the %1 LED is read as role %2, not as an image")
+                                .arg(shownLED.Place)
+                                .arg(int(led->role()))));
         const int index = shownLED.LED;
         const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
         const QRect square = Expected::LEDSquare(form->imgIm->mapToGlobal(corner));
@@ -127,6 +138,9 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
         QVERIFY2(!description.section(' ', 1).isEmpty(), qPrintable(description));
         storedNotShown += model.Colour(index) != shown;
     }
+    // No part is made up beyond the LEDs.
+    QVERIFY2(!board->child(board->childCount()), "the board answers for a part one past its last");
+    QVERIFY2(!board->child(-1), "the board answers for a part before its first");
     if (ticks == 0) {
         QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 dark green"));
         QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));
@@ -134,6 +148,107 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     }
     // The row that reads the board mid-revolution must find the two apart.
     QCOMPARE(storedNotShown > 0, ticks > 0 && !redrawn);
+}
+
+namespace {
+
+// What happens to the board, or to the screen reader that follows it.
+enum class TStep {
+    ReaderStarts,
+    ReaderStops,
+    TopRecoloured, // LED 0 stored in a colour of its own, and the board redrawn
+    TopGreenAgain, // LED 0 back to its start colour, and the board redrawn
+    Redrawn,       // the board drawn again from what it holds
+    SevenTicks,    // which draw the black LEDs of the ring black again
+};
+
+// A screen reader starting or stopping, as the window system tells Qt.
+void SetReader(bool listening)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(listening);
+}
+
+// The description changes that Qt is asked to pass on, by the board's
+// children they are about.
+std::vector<int> gAnnounced;
+
+void RecordAnnouncement(QAccessibleEvent* event)
+{
+    if (event->type() == QAccessible::DescriptionChanged)
+        gAnnounced.push_back(event->child());
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TStep)
+
+void TestAccessibility::eachChangeOnTheScreenIsAnnouncedOnce_data()
+{
+    // The steps; and the LEDs announced in the last, by their places.
+    QTest::addColumn<QList<TStep>>("steps");
+    QTest::addColumn<QStringList>("announced");
+    using enum TStep;
+    QTest::newRow("recoloured") << QList{ReaderStarts, TopRecoloured} << QStringList{"top"};
+    QTest::newRow("recoloured, back to its colour")
+        << QList{ReaderStarts, TopRecoloured, TopGreenAgain} << QStringList{"top"};
+    QTest::newRow("redrawn, nothing changed") << QList{ReaderStarts, Redrawn} << QStringList();
+    QTest::newRow("recoloured, redrawn, redrawn again")
+        << QList{ReaderStarts, TopRecoloured, Redrawn, Redrawn} << QStringList();
+    QTest::newRow("ticks that change nothing on the screen") << QList{ReaderStarts, SevenTicks} << QStringList();
+    QTest::newRow("nothing while no reader listens") << QList{TopRecoloured} << QStringList();
+    // A reader that starts late begins with what the screen shows then.
+    QTest::newRow("reader started late, ticks that change nothing on the screen")
+        << QList{TopRecoloured, ReaderStarts, SevenTicks} << QStringList();
+    QTest::newRow("reader started again, top back to the colour it last heard")
+        << QList{ReaderStarts, ReaderStops, TopRecoloured, ReaderStarts, TopGreenAgain} << QStringList{"top"};
+}
+
+void TestAccessibility::eachChangeOnTheScreenIsAnnouncedOnce()
+{
+    QFETCH(QList<TStep>, steps);
+    QFETCH(QStringList, announced);
+    QVERIFY(QGuiApplicationPrivate::platformIntegration()->accessibility());
+    auto form = ShowMainWindow();
+    QVERIFY(form);
+    TBoardProbe model(*form);
+    TScriptedRandom random({}); // black, for every LED it colours
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(RecordAnnouncement);
+    const auto endReader = qScopeGuard([previous] {
+        SetReader(false);
+        QAccessible::installUpdateHandler(previous);
+    });
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
+    QVERIFY(board);
+    for (const TStep step : steps) {
+        gAnnounced.clear();
+        switch (step) {
+        case TStep::ReaderStarts:
+        case TStep::ReaderStops:
+            SetReader(step == TStep::ReaderStarts);
+            break;
+        case TStep::TopRecoloured:
+        case TStep::TopGreenAgain:
+            model.SetColour(0, step == TStep::TopRecoloured ? 0x204060 : Expected::cGreen);
+            form->DrawAll();
+            break;
+        case TStep::Redrawn:
+            form->DrawAll();
+            break;
+        case TStep::SevenTicks:
+            for (int tick = 0; tick < 7; ++tick)
+                form->Timer1Timer();
+            break;
+        }
+        // What was drawn is repainted, and announced, once the event loop
+        // has had its turn.
+        QCoreApplication::processEvents();
+    }
+    QStringList heard;
+    for (const int child : gAnnounced)
+        heard << (board->child(child) ? board->child(child)->text(QAccessible::Name) : QString::number(child));
+    QVERIFY2(heard == announced,
+             qPrintable(QStringLiteral("announced at the last step: [%1], where the screen changed: [%2]")
+                            .arg(heard.join(QStringLiteral(", ")), announced.join(QStringLiteral(", ")))));
 }
 
 void TestAccessibility::spokenColour_data()

@@ -8,6 +8,9 @@
 
 #include <QAbstractEventDispatcher>
 #include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 
@@ -49,6 +52,8 @@ private slots:
     void createFormRefusesAWindowWithoutLayout();
     void runShowsTheBoardAndQuitEndsIt_data();
     void runShowsTheBoardAndQuitEndsIt();
+    void everyButtonActsOnItsClickAlone_data();
+    void everyButtonActsOnItsClickAlone();
     void sizeMessageOnlyWhenTheImageKeepsAnotherSize_data();
     void sizeMessageOnlyWhenTheImageKeepsAnotherSize();
     void toggleReadsTheWholeCaption_data();
@@ -226,6 +231,99 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
     QVERIFY(boardShownBeforeEnd);
 }
 
+namespace {
+
+// What a mouse does on a button: presses it and holds it; presses it and
+// slides off it before letting go, as a user does to take a press back; or
+// presses it and lets go on it.
+enum class TGesture { Held, SlidOff, Clicked };
+
+// Sees the application asked to end, and lets the request through.
+class TQuitWatch : public QObject {
+public:
+    TQuitWatch() { qApp->installEventFilter(this); }
+    ~TQuitWatch() override { qApp->removeEventFilter(this); }
+    TQuitWatch(const TQuitWatch&) = delete;
+    TQuitWatch& operator=(const TQuitWatch&) = delete;
+    bool Asked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit)
+            Asked = true;
+        return false;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TGesture)
+
+void TestWindow::everyButtonActsOnItsClickAlone_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<TGesture>("gesture");
+    for (const Expected::TButton& button : Expected::cButtons) {
+        const QByteArray name(button.Name);
+        QTest::newRow(name + ", pressed and held") << button.Name << TGesture::Held;
+        QTest::newRow(name + ", slid off before the release") << button.Name << TGesture::SlidOff;
+        QTest::newRow(name + ", clicked") << button.Name << TGesture::Clicked;
+    }
+}
+
+void TestWindow::everyButtonActsOnItsClickAlone()
+{
+    QFETCH(QString, button);
+    QFETCH(TGesture, gesture);
+    auto form = CreateMainWindow();
+    auto* pushButton = form->findChild<QPushButton*>(button);
+    QVERIFY(pushButton);
+    // Whatever the button does, it is seen: a box, the timer's caption, or
+    // the program's end.
+    TMessageBoxHand hand;
+    TQuitWatch quit;
+    const QString caption = form->buByTimer->text();
+    bool actedOnPress = false;
+    bool acted = false;
+    bool downWhileHeld = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        // The mouse as the window system reports it, to the button itself.
+        const QPoint on = pushButton->rect().center();
+        const QPoint off = on + QPoint(0, pushButton->height());
+        const auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+            const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, pushButton->mapToGlobal(at), changed, held, Qt::NoModifier);
+            QApplication::sendEvent(pushButton, &event);
+        };
+        const auto hasActed = [&] { return quit.Asked || !hand.Seen.empty() || form->buByTimer->text() != caption; };
+        send(QEvent::MouseButtonPress, on, Qt::LeftButton);
+        actedOnPress = hasActed();
+        downWhileHeld = pushButton->isDown();
+        if (gesture == TGesture::SlidOff)
+            send(QEvent::MouseMove, off, Qt::LeftButton);
+        if (gesture != TGesture::Held)
+            send(QEvent::MouseButtonRelease, gesture == TGesture::Clicked ? on : off, Qt::NoButton);
+        acted = hasActed();
+        // A button that did not end the program: its press is let go off
+        // it, and the program ended with a status of its own.
+        if (gesture == TGesture::Held)
+            send(QEvent::MouseButtonRelease, off, Qt::NoButton);
+        if (!quit.Asked)
+            Application->exit(7);
+    });
+    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    const int status = Application->Run();
+    QVERIFY2(!actedOnPress, qPrintable(button + QStringLiteral(" acted on its press, before it was let go")));
+    QVERIFY2(downWhileHeld, qPrintable(button + QStringLiteral(" was not down while pressed")));
+    if (gesture == TGesture::Clicked)
+        QVERIFY2(acted, qPrintable(button + QStringLiteral(" did nothing when clicked")));
+    else
+        QVERIFY2(!acted, qPrintable(button + QStringLiteral(" acted on a press that was not let go on it")));
+    QCOMPARE(status, quit.Asked ? 0 : 7);
+    QVERIFY(!pushButton->isDown());
+}
+
 void TestWindow::sizeMessageOnlyWhenTheImageKeepsAnotherSize_data()
 {
     QTest::addColumn<QSize>("largest"); // the largest size imgIm takes
@@ -387,30 +485,38 @@ Q_DECLARE_METATYPE(TPress)
 void TestWindow::keyboardPressesTheFocusedButton_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<TPress>("press");
     QTest::addColumn<int>("repeats"); // while held: the key's repeats, each a release and a press
     QTest::addColumn<int>("boxes");
-    QTest::newRow("Space") << int(Qt::Key_Space) << false << TPress::Pressed << 0 << 1;
-    QTest::newRow("Return") << int(Qt::Key_Return) << false << TPress::Pressed << 0 << 1;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << TPress::Pressed << 0 << 1;
-    QTest::newRow("Space held down") << int(Qt::Key_Space) << false << TPress::Pressed << 5 << 1;
-    QTest::newRow("Return held down") << int(Qt::Key_Return) << false << TPress::Pressed << 5 << 1;
-    QTest::newRow("keypad Enter held down") << int(Qt::Key_Enter) << true << TPress::Pressed << 5 << 1;
-    QTest::newRow("Return after its release was lost")
-        << int(Qt::Key_Return) << false << TPress::MarkedAsRepeat << 0 << 1;
+    const int space = Qt::Key_Space;
+    const int enter = Qt::Key_Return;
+    const int keypadEnter = Qt::Key_Enter;
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("Space") << space << none << TPress::Pressed << 0 << 1;
+    QTest::newRow("Return") << enter << none << TPress::Pressed << 0 << 1;
+    QTest::newRow("keypad Enter") << keypadEnter << keypad << TPress::Pressed << 0 << 1;
+    QTest::newRow("Space held down") << space << none << TPress::Pressed << 5 << 1;
+    QTest::newRow("Return held down") << enter << none << TPress::Pressed << 5 << 1;
+    QTest::newRow("keypad Enter held down") << keypadEnter << keypad << TPress::Pressed << 5 << 1;
+    QTest::newRow("Return after its release was lost") << enter << none << TPress::MarkedAsRepeat << 0 << 1;
     QTest::newRow("keypad Enter after its release was lost")
-        << int(Qt::Key_Enter) << true << TPress::MarkedAsRepeat << 0 << 1;
-    QTest::newRow("Return held down after its release was lost")
-        << int(Qt::Key_Return) << false << TPress::MarkedAsRepeat << 5 << 1;
+        << keypadEnter << keypad << TPress::MarkedAsRepeat << 0 << 1;
+    QTest::newRow("Return held down after its release was lost") << enter << none << TPress::MarkedAsRepeat << 5 << 1;
     // As when the press of this Return closed a message box.
-    QTest::newRow("Return let go, not pressed") << int(Qt::Key_Return) << false << TPress::None << 0 << 0;
+    QTest::newRow("Return let go, not pressed") << enter << none << TPress::None << 0 << 0;
+    // A shortcut, which is not the button's.
+    QTest::newRow("Ctrl+Return") << enter << Qt::KeyboardModifiers(Qt::ControlModifier) << TPress::Pressed << 0 << 0;
+    QTest::newRow("Alt+Return") << enter << Qt::KeyboardModifiers(Qt::AltModifier) << TPress::Pressed << 0 << 0;
+    QTest::newRow("Shift+Return") << enter << Qt::KeyboardModifiers(Qt::ShiftModifier) << TPress::Pressed << 0 << 0;
+    QTest::newRow("Ctrl+keypad Enter") << keypadEnter << (keypad | Qt::ControlModifier) << TPress::Pressed << 0 << 0;
 }
 
 void TestWindow::keyboardPressesTheFocusedButton()
 {
     QFETCH(int, key);
-    QFETCH(bool, keypad);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(TPress, press);
     QFETCH(int, repeats);
     QFETCH(int, boxes);
@@ -423,8 +529,8 @@ void TestWindow::keyboardPressesTheFocusedButton()
 
     // Key events as the window system delivers them: to the focused button.
     const auto send = [&](QEvent::Type type, bool autoRepeat) {
-        QKeyEvent event(type, key, keypad ? Qt::KeypadModifier : Qt::NoModifier,
-                        key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"), autoRepeat);
+        QKeyEvent event(type, key, modifiers, key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r"),
+                        autoRepeat);
         QApplication::sendEvent(button, &event);
     };
     TMessageBoxHand hand;
@@ -436,7 +542,12 @@ void TestWindow::keyboardPressesTheFocusedButton()
     }
     send(QEvent::KeyRelease, false);
 
-    QCOMPARE(int(hand.Seen.size()), boxes);
+    QVERIFY2(int(hand.Seen.size()) == boxes,
+             qPrintable(QStringLiteral("%1 boxes where %2 should be: the button was pressed %3")
+                            .arg(hand.Seen.size())
+                            .arg(boxes)
+                            .arg(boxes ? QStringLiteral("too seldom or too often")
+                                       : QStringLiteral("by a key that is not its own"))));
     for (const TSeenBox& box : hand.Seen)
         QCOMPARE(box.Text, QString(Expected::cPlaceholder.Message));
     QVERIFY(!button->isDown());
@@ -445,16 +556,25 @@ void TestWindow::keyboardPressesTheFocusedButton()
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
 {
     QTest::addColumn<QString>("shownBy");
-    QTest::newRow("message") << "placeholder";
-    QTest::newRow("error") << "failing tick";
+    // The screen's edge that the window's middle is moved onto, if any:
+    // there the box is kept on the screen, against that edge.
+    QTest::addColumn<Qt::Edge>("edge");
+    const Qt::Edge inside{};
+    QTest::newRow("message") << "placeholder" << inside;
+    QTest::newRow("error") << "failing tick" << inside;
     // Wrapped to several lines as the box is shown, which makes it taller
     // and narrower than its text alone would.
-    QTest::newRow("long message") << "long message";
+    QTest::newRow("long message") << "long message" << inside;
+    QTest::newRow("window over the right edge") << "placeholder" << Qt::RightEdge;
+    QTest::newRow("window over the left edge") << "placeholder" << Qt::LeftEdge;
+    QTest::newRow("window over the bottom edge") << "placeholder" << Qt::BottomEdge;
+    QTest::newRow("window over the top edge") << "placeholder" << Qt::TopEdge;
 }
 
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
 {
     QFETCH(QString, shownBy);
+    QFETCH(Qt::Edge, edge);
     auto form = ShowMainWindow();
     QVERIFY(form);
     // As without a window manager: no window of the program is active.
@@ -462,13 +582,25 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     // every window inactive.
     QT_IGNORE_DEPRECATIONS(QApplication::setActiveWindow(nullptr);)
     QVERIFY(!QApplication::activeWindow());
+    const QRect available = form->screen()->availableGeometry();
+    QPoint middle = form->frameGeometry().center();
+    if (edge == Qt::RightEdge)
+        middle.setX(available.right());
+    else if (edge == Qt::LeftEdge)
+        middle.setX(available.left());
+    else if (edge == Qt::BottomEdge)
+        middle.setY(available.bottom());
+    else if (edge == Qt::TopEdge)
+        middle.setY(available.top());
+    form->move(form->pos() + middle - form->frameGeometry().center());
+    QTRY_COMPARE(form->frameGeometry().center(), middle);
 
     const QWidget* owner = nullptr;
-    QPoint centre;
+    QRect shown;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox& box) {
         owner = box.parentWidget();
-        centre = box.frameGeometry().center();
+        shown = box.frameGeometry();
     };
     if (shownBy == "failing tick") {
         TBoardProbe(*form).SetWhichLED(bLEDIndexMax + 1);
@@ -480,9 +612,29 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
     }
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     QCOMPARE(owner, form.get());
-    const QPoint offset = centre - form->frameGeometry().center();
-    QVERIFY2(offset.manhattanLength() <= 2,
+    // Centred on the window, but where that would take it off the screen,
+    // along the edge it would cross.
+    const QPoint offset = shown.center() - middle;
+    const bool across = edge == Qt::LeftEdge || edge == Qt::RightEdge;
+    const bool along = edge == Qt::TopEdge || edge == Qt::BottomEdge;
+    QVERIFY2((across || std::abs(offset.x()) <= 1) && (along || std::abs(offset.y()) <= 1),
              qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
+    const QString where = QStringLiteral("the box at (%1, %2)-(%3, %4) on a screen of (%5, %6)-(%7, %8)")
+                              .arg(shown.left())
+                              .arg(shown.top())
+                              .arg(shown.right())
+                              .arg(shown.bottom())
+                              .arg(available.left())
+                              .arg(available.top())
+                              .arg(available.right())
+                              .arg(available.bottom());
+    QVERIFY2(available.contains(shown), qPrintable(where + QStringLiteral(" is not wholly on it")));
+    const int gap = edge == Qt::RightEdge ? available.right() - shown.right()
+        : edge == Qt::LeftEdge            ? shown.left() - available.left()
+        : edge == Qt::BottomEdge          ? available.bottom() - shown.bottom()
+        : edge == Qt::TopEdge             ? shown.top() - available.top()
+                                          : 0;
+    QVERIFY2(gap == 0, qPrintable(where + QStringLiteral(" stands %1 pixels off the edge it was kept from").arg(gap)));
 }
 
 void TestWindow::ticksGoOnWhileAMessageIsOpen()

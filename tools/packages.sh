@@ -4,8 +4,9 @@
 
 # To build the program and run it, on X and on Wayland. CMake sets up the
 # tests' build with the program's, and they link libX11, libXau, XTEST
-# and libatspi.
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-wayland
+# and libatspi, and Qt's private headers, through which a test starts and
+# stops assistive technology as Qt sees it.
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev qt6-wayland
                 fonts-dejavu-core libx11-dev libxau-dev libxtst-dev libatspi2.0-dev)
 
 # To run the tests as well: the end-to-end test runs the program on an X

@@ -31,9 +31,14 @@ protected:
         const QWidget& owner = *parentWidget()->window();
         QRect area(QPoint(), size());
         area.moveCenter(owner.geometry().center());
-        // Kept on the owner's screen.
+        // Kept on the owner's screen, with as much of the frame as the
+        // window system has told of by now.
         if (const QScreen* screen = owner.screen()) {
-            const QRect available = screen->availableGeometry();
+            const QRect inside = geometry();
+            const QRect frame = frameGeometry();
+            const QMargins border(inside.left() - frame.left(), inside.top() - frame.top(),
+                                  frame.right() - inside.right(), frame.bottom() - inside.bottom());
+            const QRect available = screen->availableGeometry().marginsRemoved(border);
             area.moveLeft(qBound(available.left(), area.left(), available.right() + 1 - area.width()));
             area.moveTop(qBound(available.top(), area.top(), available.bottom() + 1 - area.height()));
         }

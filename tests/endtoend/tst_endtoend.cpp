@@ -24,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <utility>
@@ -309,6 +310,19 @@ void TestEndToEnd::windowAndBoardAtStart()
     QVERIFY2(Launch(&why), qPrintable(why));
     QCOMPARE(fX.Title(fWindow), cCaption);
     QCOMPARE(fX.LegacyTitle(fWindow), cCaption);
+    // A desktop shows the running window under its launcher: the desktop
+    // entry names the class the window gives itself.
+    if (!ProgramUnderTest().Windows) {
+        QFile entry(QStringLiteral(KTW305_DESKTOP_ENTRY));
+        QVERIFY2(entry.open(QIODevice::ReadOnly), KTW305_DESKTOP_ENTRY);
+        QString launcherClass;
+        for (const QByteArray& line : entry.readAll().split('\n'))
+            if (line.startsWith("StartupWMClass="))
+                launcherClass = QString::fromUtf8(line.mid(int(std::strlen("StartupWMClass="))));
+        QVERIFY2(fX.WindowClass(fWindow) == launcherClass,
+                 qPrintable(QStringLiteral("the window's class is \"%1\", its desktop entry's StartupWMClass \"%2\"")
+                                .arg(fX.WindowClass(fWindow), launcherClass)));
+    }
     const auto geometry = fX.Geometry(fWindow);
     QVERIFY(geometry);
     QCOMPARE(geometry->size(), Expected::cWindowSize);

@@ -14,7 +14,11 @@ publisher=$3
 shift 3
 [ $# -gt 0 ] || fail "no icon sizes given"
 
-desktop-file-validate "$source/resources/linux/ktw305.desktop" || fail "the desktop entry does not validate"
+# desktop-file-validate exits 0 on some errors ("will be fatal in the
+# future") and on warnings and hints: whatever it says is a fault.
+validate_output=$(desktop-file-validate "$source/resources/linux/ktw305.desktop" 2>&1) \
+    || fail "the desktop entry does not validate:"$'\n'"$validate_output"
+[ -z "$validate_output" ] || fail "desktop-file-validate finds fault with the desktop entry:"$'\n'"$validate_output"
 
 reversed=$(tr . '\n' <<<"$publisher" | tac | paste -sd .)
 metainfo=share/metainfo/$reversed.ktw305.metainfo.xml
@@ -34,8 +38,23 @@ done
 [ -x "$work/prefix/bin/KTW305" ] || fail "the installed program is not executable"
 grep -q '^# SPDX-License-Identifier: MIT' "$work/prefix/share/applications/ktw305.desktop" \
     || fail "the desktop entry does not name its licence"
-exec_line=$(grep '^Exec=' "$work/prefix/share/applications/ktw305.desktop")
-[ -x "$work/prefix/bin/${exec_line#Exec=}" ] || fail "the desktop entry starts ${exec_line#Exec=}, which is not installed"
+# The desktop entry as a launcher reads it: the program it starts, with
+# no terminal beside it, under an icon that the icon theme holds at every
+# size (a name, which the theme looks up, not a file).
+entry() { sed -n "s/^$1=//p" "$work/prefix/share/applications/ktw305.desktop"; }
+[ -x "$work/prefix/bin/$(entry Exec)" ] || fail "the desktop entry starts $(entry Exec), which is not installed"
+[ "$(entry Terminal)" = false ] || fail "the desktop entry opens a terminal beside the program (Terminal=$(entry Terminal))"
+icon=$(entry Icon)
+[ -f "$work/prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] \
+    || fail "the desktop entry's icon \"$icon\" is no icon of the theme's"
+for size in "$@"; do
+    png=$work/prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ -f "$png" ] || fail "the desktop entry's icon \"$icon\" is not installed at ${size} x ${size}"
+    # A PNG's width and height, each four bytes, big-endian, at byte 16.
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$png")
+    [ "$width x $height" = "$size x $size" ] \
+        || fail "share/icons/hicolor/${size}x${size}/apps/$icon.png is $width x $height pixels"
+done
 
 # The copyright file, in Debian's machine-readable format: each paragraph's
 # Files name files of the source tree, a paragraph other than the one for

@@ -281,6 +281,17 @@ QString TXSession::LegacyTitle(Window window) const
     return TextProperty(fDisplay, window, XA_WM_NAME, AnyPropertyType);
 }
 
+QString TXSession::WindowClass(Window window) const
+{
+    XClassHint hint{};
+    if (!XGetClassHint(fDisplay, window, &hint))
+        return {};
+    const QString windowClass = QString::fromLocal8Bit(hint.res_class);
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return windowClass;
+}
+
 std::vector<Window> TXSession::WindowsTitled(const QString& title) const
 {
     std::vector<Window> found;

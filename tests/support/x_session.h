@@ -76,6 +76,9 @@ public:
     std::vector<Window> WindowsTitled(const QString& title) const;
     QString Title(Window window) const;       // _NET_WM_NAME
     QString LegacyTitle(Window window) const; // WM_NAME
+    // The class the window gives itself (WM_CLASS), by which a desktop
+    // matches it to its launcher; empty if it gives none.
+    QString WindowClass(Window window) const;
     // The window's client area on the screen.
     std::optional<QRect> Geometry(Window window) const;
     // The least size the window asks the window manager for

@@ -647,6 +647,17 @@ int ClosedDescriptor()
     return descriptor;
 }
 
+// The calling environment with no display in it and the platform left to
+// Qt to choose, as when started from a desktop: a case adds the displays
+// it gives.
+QProcessEnvironment WithoutDisplays()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
+        environment.remove(QLatin1String(name));
+    return environment;
+}
+
 // Whether the program has shown its start board on the compositor.
 bool BoardOnWayland(const TXSession& x, const TWaylandSession& wayland)
 {
@@ -802,11 +813,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     fill(environment);
     fill(arguments);
     fill(named);
-    QProcessEnvironment programEnvironment = QProcessEnvironment::systemEnvironment();
-    // Left to choose its platform itself, as when started from a desktop,
-    // with no display but those the row gives.
-    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
-        programEnvironment.remove(QLatin1String(name));
+    QProcessEnvironment programEnvironment = WithoutDisplays();
     programEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
     for (const QString& entry : std::as_const(environment)) {
         const qsizetype equals = entry.indexOf('=');
@@ -881,9 +888,7 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
     TWaylandSession compositor;
     QString error;
     QVERIFY2(server.Start(&error, TXServerOptions{.NumberOfItsOwn = true}), qPrintable(error));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"QT_QPA_PLATFORM", "XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "DISPLAY"})
-        environment.remove(QLatin1String(name));
+    QProcessEnvironment environment = WithoutDisplays();
     if (desktop == TDesktop::Wayland) {
         QVERIFY2(compositor.Start(server, &error), qPrintable(error));
         environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.SocketName());

@@ -147,6 +147,11 @@ inline constexpr const TPlaceholder& cPlaceholder = cPlaceholders.front();
 // The message when the drawing area does not take its size.
 inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
 
+// The error box of a tick that failed: what went wrong (the error of the
+// program whose every tick fails), then what the window did about it.
+inline const QString cFailingTickError = QStringLiteral("The generator failed.");
+inline const QString cTickFailedOutcome = QStringLiteral("The animation was stopped.");
+
 // The timer's period, in milliseconds.
 constexpr int cTickPeriod = 100;
 

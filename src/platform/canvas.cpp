@@ -29,5 +29,5 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2)
                 row[x2 - 1] = pen;
         }
     }
-    NoteChanged({left, top, right, bottom});
+    fChanged |= QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }

@@ -3,18 +3,10 @@
 
 #include "graphics_color.h"
 
-#include <algorithm>
+#include <QRect>
+
 #include <cstdint>
-
-// A rectangle of pixels; Right and Bottom are one past the last pixel.
-struct TPixelRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-};
+#include <utility>
 
 // What the board draws on: rows of 32-bit pixels that the canvas does not
 // own. It exists so that the same drawing code runs on the image control's
@@ -51,7 +43,10 @@ public:
         if (!Contains(x, y))
             return;
         fPixels[y * fPixelsPerRow + x] = ToRGB32(color);
-        NoteChanged({x, y, x + 1, y + 1});
+        // A square drawn pixel by pixel grows the area at its first pixel
+        // of each row or column, and no more.
+        if (!InChanged(x, y))
+            fChanged |= QRect(x, y, 1, 1);
     }
 
     // Pixels[x, y]; clBlack outside the surface.
@@ -65,12 +60,7 @@ public:
     void Rectangle(int x1, int y1, int x2, int y2);
 
     // The smallest rectangle holding every pixel written since the last call.
-    TPixelRect TakeChanged()
-    {
-        const TPixelRect changed = fChanged;
-        fChanged = {};
-        return changed;
-    }
+    QRect TakeChanged() { return std::exchange(fChanged, QRect()); }
 
     static constexpr std::uint32_t ToRGB32(TGraphicsColor color)
     {
@@ -83,22 +73,16 @@ public:
 
 private:
     bool Contains(int x, int y) const { return x >= 0 && x < fWidth && y >= 0 && y < fHeight; }
-
-    void NoteChanged(const TPixelRect& rect)
+    // QRect::contains, inline: Qt's is not, and this runs for every pixel
+    // written.
+    bool InChanged(int x, int y) const
     {
-        if (fChanged.IsEmpty()) {
-            fChanged = rect;
-            return;
-        }
-        fChanged.Left = std::min(fChanged.Left, rect.Left);
-        fChanged.Top = std::min(fChanged.Top, rect.Top);
-        fChanged.Right = std::max(fChanged.Right, rect.Right);
-        fChanged.Bottom = std::max(fChanged.Bottom, rect.Bottom);
+        return x >= fChanged.left() && x <= fChanged.right() && y >= fChanged.top() && y <= fChanged.bottom();
     }
 
     std::uint32_t* fPixels;
     int fWidth;
     int fHeight;
     int fPixelsPerRow;
-    TPixelRect fChanged;
+    QRect fChanged;
 };

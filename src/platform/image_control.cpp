@@ -70,10 +70,9 @@ void TImage::RepaintChanged()
 {
     if (!fCanvas)
         return; // nothing drawn yet
-    const TPixelRect changed = fCanvas->TakeChanged();
-    if (changed.IsEmpty())
+    const QRect area = fCanvas->TakeChanged();
+    if (area.isEmpty())
         return;
-    const QRect area(changed.Left, changed.Top, changed.Right - changed.Left, changed.Bottom - changed.Top);
     if (QAccessible::isActive())
         NotePartsChanged(area);
     // On a screen whose pixel ratio is not whole (1.25, say), a picture

@@ -98,7 +98,7 @@ void TestCanvas::writesOutsideTheSurfaceAreDropped()
     TGuardedSurface surface;
     surface.Canvas.SetPixel(x, y, clRed);
     QCOMPARE(surface.CountWritten(), 0);
-    QVERIFY(surface.Canvas.TakeChanged().IsEmpty());
+    QVERIFY(surface.Canvas.TakeChanged().isEmpty());
 }
 
 void TestCanvas::rectangleCoversUpToButNotIncludingItsEnd()
@@ -130,33 +130,31 @@ void TestCanvas::rectangleCoversUpToButNotIncludingItsEnd()
     QCOMPARE(clipped.Canvas.Pixel(5, 0), clRed);
     QCOMPARE(clipped.Canvas.Pixel(0, 5), clRed);
     QCOMPARE(clipped.Canvas.Pixel(TGuardedSurface::cWidth - 1, TGuardedSurface::cHeight - 1), clGreen);
-    const TPixelRect changed = clipped.Canvas.TakeChanged();
-    QCOMPARE(changed.Right, TGuardedSurface::cWidth);
-    QCOMPARE(changed.Bottom, TGuardedSurface::cHeight);
+    QCOMPARE(clipped.Canvas.TakeChanged(), QRect(0, 0, TGuardedSurface::cWidth, TGuardedSurface::cHeight));
 }
 
 void TestCanvas::changedRectangleHoldsEveryWrite()
 {
     TGuardedSurface surface;
     TCanvas& canvas = surface.Canvas;
-    QVERIFY(canvas.TakeChanged().IsEmpty());
+    QVERIFY(canvas.TakeChanged().isEmpty());
 
     canvas.SetPixel(5, 6, clRed);
     canvas.SetPixel(9, 2, clRed);
     canvas.SetPixel(7, 8, clRed);
-    const TPixelRect changed = canvas.TakeChanged();
-    QCOMPARE(changed.Left, 5);
-    QCOMPARE(changed.Top, 2);
-    QCOMPARE(changed.Right, 10);
-    QCOMPARE(changed.Bottom, 9);
-    QVERIFY(canvas.TakeChanged().IsEmpty());
+    QCOMPARE(canvas.TakeChanged(), QRect(QPoint(5, 2), QPoint(9, 8)));
+    QVERIFY(canvas.TakeChanged().isEmpty());
 
-    // Taken, the rectangle starts again from the next write.
+    // Taken, the rectangle starts again from the next write; a pixel
+    // written again inside it, or one beside a rectangle drawn, adds
+    // nothing more than itself.
     canvas.SetPixel(0, 0, clRed);
-    const TPixelRect next = canvas.TakeChanged();
-    QCOMPARE(next.Left, 0);
-    QCOMPARE(next.Right, 1);
-    QCOMPARE(next.Bottom, 1);
+    canvas.SetPixel(0, 0, clGreen);
+    QCOMPARE(canvas.TakeChanged(), QRect(0, 0, 1, 1));
+    canvas.Rectangle(2, 3, 6, 5);
+    canvas.SetPixel(4, 4, clRed);
+    canvas.SetPixel(6, 4, clRed);
+    QCOMPARE(canvas.TakeChanged(), QRect(QPoint(2, 3), QPoint(6, 4)));
 }
 
 QTEST_APPLESS_MAIN(TestCanvas)

@@ -19,9 +19,8 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv); // NOLINT(misc-const-correctness)
     RequireDerivedFormResource = true;
     Application->Initialize();
-    SetRandomSource([](std::int32_t) -> std::int32_t {
-        throw std::runtime_error(Expected::cFailingTickError.toStdString());
-    });
+    SetRandomSource(
+        [](std::int32_t) -> std::int32_t { throw std::runtime_error(Expected::cFailingTickError.toStdString()); });
     Application->CreateForm(KTW305f1);
     return Application->Run();
 }

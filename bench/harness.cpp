@@ -148,11 +148,13 @@ int Run(TSubject& subject, const std::string& mode, int count)
         return 0;
     }
     if (mode == "timer") {
-        // The ticks against the schedule set at the start: one every 100 ms
-        // from the click. The clock is CLOCK_MONOTONIC's, whose 100 ms
-        // marks a coarse timer moves its ticks towards, by up to 5 % of the
-        // period a tick; started halfway between two marks, the ticks of
-        // such a timer would stray from the schedule by up to 50 ms.
+        // The ticks against the schedule set at the start: one every tick
+        // period from the click. The clock is CLOCK_MONOTONIC's, whose marks
+        // at every whole period a coarse timer moves its ticks towards, by up
+        // to 5 % of the period a tick; started halfway between two marks, the
+        // ticks of such a timer would stray from the schedule by up to half a
+        // period.
+        constexpr double cPeriod = Expected::cTickPeriod;
         const auto now = [] {
             timespec time{};
             clock_gettime(CLOCK_MONOTONIC, &time);
@@ -160,7 +162,7 @@ int Run(TSubject& subject, const std::string& mode, int count)
         };
         std::vector<qint64> at;
         subject.OnTick([&] { at.push_back(now()); });
-        while (now() / 1'000'000 % 100 != 50) {}
+        while (now() / 1'000'000 % Expected::cTickPeriod != Expected::cTickPeriod / 2) {}
         const qint64 started = now();
         subject.Start();
         waitTicks(101);
@@ -168,13 +170,13 @@ int Run(TSubject& subject, const std::string& mode, int count)
         double sum = 0, worst = 0;
         std::vector<double> periods, offsets;
         for (std::size_t i = 0; i < first101.size(); ++i) {
-            offsets.push_back(std::abs(double(first101[i] - started) / 1e6 - 100.0 * double(i + 1)));
+            offsets.push_back(std::abs(double(first101[i] - started) / 1e6 - cPeriod * double(i + 1)));
             if (i == 0)
                 continue;
             const double period = double(first101[i] - first101[i - 1]) / 1e6;
             periods.push_back(period);
             sum += period;
-            worst = std::max(worst, std::abs(period - 100.0));
+            worst = std::max(worst, std::abs(period - cPeriod));
         }
         // The spread: the standard deviation of the periods about their mean.
         const double mean = sum / double(periods.size());

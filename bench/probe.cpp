@@ -2,8 +2,9 @@
 // Starts a program on the X display named by DISPLAY and watches it from
 // outside: how long until its board shows, and its memory then; with a
 // tick count, clicks Start Timer and reports memory and CPU time after
-// that many 100 ms periods. With --callgrind, the program runs under
-// callgrind and its counts are dumped once the board has shown.
+// that many tick periods. With --callgrind, the program runs under
+// callgrind and its counts are dumped once the board has shown. Its report
+// names the tick period too, which bench/run.py sets its targets by.
 //
 //   ktw305_probe [--callgrind FILE] [--ticks N] PROGRAM
 //
@@ -103,17 +104,19 @@ int main(int argc, char* argv[])
     QThread::msleep(500);
     const long long startupPeak = StatusKilobytes(program.processId(), "VmHWM:");
 
-    std::printf("{\"startup_ms\": %.2f, \"startup_peak_kb\": %lld", startupMs, startupPeak);
+    std::printf("{\"tick_period_ms\": %d, \"startup_ms\": %.2f, \"startup_peak_kb\": %lld", Expected::cTickPeriod,
+                startupMs, startupPeak);
     if (!callgrindFile.isEmpty()) {
         QProcess::execute(QStringLiteral("callgrind_control"),
                           {QStringLiteral("--dump"), QString::number(program.processId())});
         QThread::msleep(1000);
     }
     if (ticks > 0) {
-        display.Click(20 + 73, 20 + 380);
+        const QPoint startTimer = Expected::cWindowPosition + Expected::cByTimer.Geometry.center();
+        display.Click(startTimer.x(), startTimer.y());
         QThread::msleep(1000);
         const double cpuBefore = CpuSeconds(program.processId());
-        QThread::msleep(ulong(ticks) * 100);
+        QThread::msleep(ulong(ticks) * Expected::cTickPeriod);
         const double cpuAfter = CpuSeconds(program.processId());
         std::printf(", \"ticks\": %d, \"peak_kb\": %lld, \"rss_kb\": %lld, \"cpu_ms_per_tick\": %.4f", ticks,
                     StatusKilobytes(program.processId(), "VmHWM:"), StatusKilobytes(program.processId(), "VmRSS:"),

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
 """KTW305 beside the floor: runs every measurement on an X server of its
-own, program and floor one after the other, and prints one table.
+own, program and floor one after the other, and prints one table. The
+targets of the timer's rows follow from the tick period, which the probe
+reports as the tests' expectations give it.
 
     bench/run.py BUILD_DIR     (a Release build with -DKTW305_BENCH=ON)
 """
@@ -11,6 +13,7 @@ import json
 import os
 import platform
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -27,22 +30,16 @@ OWN_WORK = {"program": ("TKTW305f1::SchemeA()", "TKTW305f1::DrawAll()"),
 WORK = tempfile.mkdtemp(prefix="ktw305-bench-")
 
 
-def start_x():
-    display_file = os.path.join(WORK, "display")
-    with open(display_file, "w") as out:
-        server = subprocess.Popen(["Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp"], pass_fds=(3,), stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, preexec_fn=lambda: os.dup2(out.fileno(), 3))
-    for _ in range(100):
-        with open(display_file) as f:
-            number = f.read().strip()
-        if number:
-            break
-        time.sleep(0.1)
-    os.environ["DISPLAY"] = ":" + number
+def on_own_x():
+    """Runs this script again on an X server of its own, which xvfb-run starts
+    and ends with it; returns once on it."""
+    if os.environ.get("KTW305_BENCH_X") != "1":
+        os.environ["KTW305_BENCH_X"] = "1"
+        os.rmdir(WORK)
+        sys.stdout.flush()
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", sys.executable] + sys.argv)
     os.environ["XDG_RUNTIME_DIR"] = WORK
     os.environ["QT_QPA_PLATFORM"] = "xcb"
-    return server
 
 
 def json_of(command):
@@ -94,7 +91,7 @@ def interleaved(measure, times=1):
 
 
 def main():
-    server = start_x()
+    on_own_x()
     rows = []
 
     def row(name, values, unit, target="", digits=0):
@@ -102,76 +99,74 @@ def main():
         ratio = f"{program / floor:.2f}" if floor else ""
         rows.append((name, f"{program:,.{digits}f} {unit}", f"{floor:,.{digits}f} {unit}", ratio, target))
 
-    try:
-        # Start-up. A first start, not measured, fills in what a freshly made
-        # system may lack yet: the first in a root just made by
-        # tools/debian-root wrote fontconfig's cache of a font folder, and ran
-        # 400 M instructions more than the next.
-        interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]]))
-        counts = interleaved(startup_instructions)
-        row("start-up, instructions to the first painted board",
-            {k: v[0] for k, v in counts.items()}, "", "≤ 1.06 × floor")
-        walls = interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]])["startup_ms"], times=11)
-        row("start-up, wall time to the first painted board (median of 11)",
-            {k: statistics.median(v) for k, v in walls.items()}, "ms", "≤ 1.10 × floor", 1)
+    # Start-up. A first start, not measured, fills in what a freshly made
+    # system may lack yet: the first in a root just made by
+    # tools/debian-root wrote fontconfig's cache of a font folder, and ran
+    # 400 M instructions more than the next. It reports the tick period too.
+    first = interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]]))
+    period = first["program"][0]["tick_period_ms"]
+    counts = interleaved(startup_instructions)
+    row("start-up, instructions to the first painted board",
+        {k: v[0] for k, v in counts.items()}, "", "≤ 1.06 × floor")
+    walls = interleaved(lambda w: json_of([PROBE, EXECUTABLE[w]])["startup_ms"], times=11)
+    row("start-up, wall time to the first painted board (median of 11)",
+        {k: statistics.median(v) for k, v in walls.items()}, "ms", "≤ 1.10 × floor", 1)
 
-        # Memory: both real programs at the real period, side by side.
-        probes = {w: subprocess.Popen([PROBE, "--ticks", "1000", EXECUTABLE[w]], stdout=subprocess.PIPE,
-                                      text=True) for w in ("program", "floor")}
-        memory = {w: json.loads(p.communicate()[0].strip().splitlines()[-1]) for w, p in probes.items()}
-        row("peak resident memory after start-up", {w: m["startup_peak_kb"] / 1024 for w, m in memory.items()},
-            "MiB", "≤ floor + 2 MiB", 1)
-        row("peak resident memory after 1,000 ticks", {w: m["peak_kb"] / 1024 for w, m in memory.items()},
-            "MiB", "≤ floor + 2 MiB", 1)
-        flat = interleaved(lambda w: json_of([HARNESS, w, "memory"]))
-        row("resident memory growth from 1,000 to 10,000 ticks (1 ms period)",
-            {w: (v[0]["rss_kb_after_10000"] - v[0]["rss_kb_after_1000"]) for w, v in flat.items()},
-            "KiB", "flat")
+    # Memory: both real programs at the real period, side by side.
+    probes = {w: subprocess.Popen([PROBE, "--ticks", "1000", EXECUTABLE[w]], stdout=subprocess.PIPE,
+                                  text=True) for w in ("program", "floor")}
+    memory = {w: json.loads(p.communicate()[0].strip().splitlines()[-1]) for w, p in probes.items()}
+    row("peak resident memory after start-up", {w: m["startup_peak_kb"] / 1024 for w, m in memory.items()},
+        "MiB", "≤ floor + 2 MiB", 1)
+    row("peak resident memory after 1,000 ticks", {w: m["peak_kb"] / 1024 for w, m in memory.items()},
+        "MiB", "≤ floor + 2 MiB", 1)
+    flat = interleaved(lambda w: json_of([HARNESS, w, "memory"]))
+    row("resident memory growth from 1,000 to 10,000 ticks (1 ms period)",
+        {w: (v[0]["rss_kb_after_10000"] - v[0]["rss_kb_after_1000"]) for w, v in flat.items()},
+        "KiB", "flat")
 
-        # Per tick.
-        first_counted, many = 20, 120
-        marginal = interleaved(lambda w: callgrind([HARNESS, w, "ticks", str(many)], dumped=True)
-                               / (many - first_counted))
-        row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
-        own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)
-        row("own work per tick (SchemeA; floor: its tick)", {k: v[0] for k, v in own.items()}, "",
-            "≤ 5,000")
-        full = interleaved(lambda w: callgrind([HARNESS, w, "own-drawall", "1000"], OWN_WORK[w][1]) / 1000)
-        row("one full redraw (DrawAll)", {k: v[0] for k, v in full.items()}, "",
-            f"≤ 16 × SchemeA = {16 * own['program'][0]:,.0f}")
-        painted = interleaved(lambda w: json_of([HARNESS, w, "paint", "20"]))
-        row("pixels repainted per tick", {k: v[0]["pixels_per_tick"] for k, v in painted.items()}, "px",
-            f"{painted['program'][0]['led_pixels']}")
+    # Per tick.
+    first_counted, many = 20, 120
+    marginal = interleaved(lambda w: callgrind([HARNESS, w, "ticks", str(many)], dumped=True)
+                           / (many - first_counted))
+    row("marginal instructions per tick", {k: v[0] for k, v in marginal.items()}, "", "≤ 1.00 × floor")
+    own = interleaved(lambda w: callgrind([HARNESS, w, "own-tick", "1000"], OWN_WORK[w][0]) / 1000)
+    row("own work per tick (SchemeA; floor: its tick)", {k: v[0] for k, v in own.items()}, "",
+        "≤ 5,000")
+    full = interleaved(lambda w: callgrind([HARNESS, w, "own-drawall", "1000"], OWN_WORK[w][1]) / 1000)
+    row("one full redraw (DrawAll)", {k: v[0] for k, v in full.items()}, "",
+        f"≤ 16 × SchemeA = {16 * own['program'][0]:,.0f}")
+    painted = interleaved(lambda w: json_of([HARNESS, w, "paint", "20"]))
+    row("pixels repainted per tick", {k: v[0]["pixels_per_tick"] for k, v in painted.items()}, "px",
+        f"{painted['program'][0]['led_pixels']}")
 
-        # The timer, at the real period.
-        timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]), times=3)
-        row("CPU time per tick at 100 ms (median of 3 runs of 10 s)",
-            {k: statistics.median(r["cpu_us_per_tick"] for r in v) for k, v in timer.items()}, "µs", "", 1)
-        row("mean tick period over 100 ticks (worst of 3)",
-            {k: max((r["mean_period_ms"] for r in v), key=lambda p: abs(p - 100)) for k, v in timer.items()},
-            "ms", "100 ± 1", 3)
-        row("largest deviation from 100 ms (of 3 × 100 ticks)",
-            {k: max(r["worst_deviation_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
-        row("spread of the tick period, standard deviation over 100 ticks (worst of 3)",
-            {k: max(r["period_spread_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
-        row("ticks' offset from one every 100 ms from the start, median of 100 (worst of 3)",
-            {k: max(r["median_offset_ms"] for r in v) for k, v in timer.items()}, "ms", "≤ 5 ms", 3)
-        row("ticks in 10 s (fewest of 3)", {k: min(r["ticks_in_10s"] for r in v) for k, v in timer.items()},
-            "", "100")
+    # The timer, at the real period: a tick a period, to within 1 % on
+    # average, and ten seconds' worth in ten seconds.
+    timer = interleaved(lambda w: json_of([HARNESS, w, "timer"]), times=3)
+    row(f"CPU time per tick at {period} ms (median of 3 runs of 10 s)",
+        {k: statistics.median(r["cpu_us_per_tick"] for r in v) for k, v in timer.items()}, "µs", "", 1)
+    row("mean tick period over 100 ticks (worst of 3)",
+        {k: max((r["mean_period_ms"] for r in v), key=lambda p: abs(p - period)) for k, v in timer.items()},
+        "ms", f"{period} ± {period / 100:g}", 3)
+    row(f"largest deviation from {period} ms (of 3 × 100 ticks)",
+        {k: max(r["worst_deviation_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
+    row("spread of the tick period, standard deviation over 100 ticks (worst of 3)",
+        {k: max(r["period_spread_ms"] for r in v) for k, v in timer.items()}, "ms", "", 3)
+    row(f"ticks' offset from one every {period} ms from the start, median of 100 (worst of 3)",
+        {k: max(r["median_offset_ms"] for r in v) for k, v in timer.items()}, "ms", f"≤ {period / 20:g} ms", 3)
+    row("ticks in 10 s (fewest of 3)", {k: min(r["ticks_in_10s"] for r in v) for k, v in timer.items()},
+        "", f"{10_000 // period}")
 
-        # The end on Wayland, from the release of the Space that presses
-        # Quit to the process's end: the wait for Qt's Wayland readers must
-        # neither be skipped (a hang) nor run out for nothing (a second).
-        ends = interleaved(lambda w: json_of([WAYLAND_END, EXECUTABLE[w], "20"]))
-        row("end on Wayland, from Quit to the process's end (median of 20)",
-            {k: v[0]["median_ms"] for k, v in ends.items()}, "ms", "≤ 100 ms", 1)
-        row("end on Wayland, the slowest of the 20", {k: v[0]["worst_ms"] for k, v in ends.items()}, "ms",
-            "≤ 250 ms", 1)
-        row("ends on Wayland that hung (still running 10 s after Quit), of 20",
-            {k: v[0]["hung"] for k, v in ends.items()}, "", "0")
-    finally:
-        server.terminate()
-        server.wait()
+    # The end on Wayland, from the release of the Space that presses
+    # Quit to the process's end: the wait for Qt's Wayland readers must
+    # neither be skipped (a hang) nor run out for nothing (a second).
+    ends = interleaved(lambda w: json_of([WAYLAND_END, EXECUTABLE[w], "20"]))
+    row("end on Wayland, from Quit to the process's end (median of 20)",
+        {k: v[0]["median_ms"] for k, v in ends.items()}, "ms", "≤ 100 ms", 1)
+    row("end on Wayland, the slowest of the 20", {k: v[0]["worst_ms"] for k, v in ends.items()}, "ms",
+        "≤ 250 ms", 1)
+    row("ends on Wayland that hung (still running 10 s after Quit), of 20",
+        {k: v[0]["hung"] for k, v in ends.items()}, "", "0")
 
     cpu = "unknown processor"
     try:
@@ -197,4 +192,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    finally:
+        shutil.rmtree(WORK, ignore_errors=True)

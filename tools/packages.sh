@@ -18,7 +18,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev 
 # version .clang-tidy and .clang-format are written for; the checks of the
 # Windows resources, the desktop entry and the package, which CPack makes
 # with dpkg-deb and file, and which lintian, appstreamcli and man judge.
-TEST_PACKAGES=(xvfb openbox weston dbus-daemon at-spi2-core
+# The bench and the pictures start an X server of their own with xvfb-run,
+# which needs xauth.
+TEST_PACKAGES=(xvfb xauth openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file
                lintian appstream man-db)
@@ -57,13 +59,20 @@ other_debian() {
     if [ "$(this_debian)" = bookworm ]; then echo trixie; else echo bookworm; fi
 }
 
-# The build folder: build/, and inside a root of the other Debian one named
-# for its release, build-debian12/ say, so that the two never share one.
+# The build folders are those of CMakePresets.json: build/ for the normal
+# build, build-sanitize/ and so on for the others. Inside a root of the
+# other Debian they are named for its release, build-debian12/ say, so that
+# the two never share one: the presets add KTW305_BUILD_SUFFIX to build.
 if in_test_root; then
-    BUILD_DIR=build-debian$(. /etc/os-release && echo "$VERSION_ID")
+    KTW305_BUILD_SUFFIX=-debian$(. /etc/os-release && echo "$VERSION_ID")
 else
-    BUILD_DIR=build
+    KTW305_BUILD_SUFFIX=
 fi
+export KTW305_BUILD_SUFFIX
+BUILD_DIR=build$KTW305_BUILD_SUFFIX
+
+# ctest runs as many tests at once as there are processors.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # Installs, through apt-get, those of the given packages that are not
 # installed yet; through sudo when not root. Elsewhere than on Debian and
@@ -87,10 +96,9 @@ ensure_packages() {
         apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into the given directory.
-build_into() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir"
+# Configures and builds with the configure and build presets of the given
+# name, of CMakePresets.json.
+build_preset() {
+    cmake --preset "$1"
+    cmake --build --preset "$1"
 }

@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 
+#include "expected.h"
 #include "platform/accessible.h"
 
 #include <QAccessible>
@@ -16,6 +17,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -172,7 +174,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
 namespace {
 
 // What happens to the board, or to the screen reader that follows it.
-enum class TStep {
+enum class TStep : std::uint8_t {
     ReaderStarts,
     ReaderStops,
     TopRecoloured, // LED 0 stored in a colour of its own, and the board redrawn

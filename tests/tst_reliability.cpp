@@ -5,7 +5,10 @@
 #include "resident_memory.h"
 #include "test_support.h"
 
+#include "expected.h"
+#include "ktw305u1.h"
 #include "platform/message.h"
+#include "platform/timer.h"
 
 #include <QPushButton>
 
@@ -22,7 +25,7 @@ constexpr bool cMemoryIsMeasurable = true;
 #endif
 
 // What must hold of the board after every tick; empty if it does.
-QString BrokenInvariant(TBoardProbe& board)
+QString BrokenInvariant(const TBoardProbe& board)
 {
     if (board.WhichLED() % 2 != 0 || board.WhichLED() > 14)
         return QStringLiteral("bWhichLED is %1").arg(board.WhichLED());

@@ -4,17 +4,27 @@
 
 #include "test_support.h"
 
+#include "expected.h"
+#include "ktw305u1.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/graphics_color.h"
 #include "platform/message.h"
 
 #include <QAbstractEventDispatcher>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtCore/private/qobject_p.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -229,8 +239,9 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
             form->buQuit->click();
     });
     // A Quit that did nothing would leave Run waiting; this ends it all the
-    // same, with a status the test does not accept.
-    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    // same, with a status the test does not accept. It goes with the window,
+    // so that it never ends a later test's event loop.
+    QTimer::singleShot(10000, form.get(), [] { Application->exit(99); });
     QCOMPARE(Application->Run(), 0);
     QVERIFY(boardShownBeforeEnd);
 }
@@ -354,7 +365,7 @@ void TestWindow::everyButtonActsOnItsClickAlone()
         if (!quit.Asked)
             Application->exit(7);
     });
-    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    QTimer::singleShot(10000, form.get(), [] { Application->exit(99); });
     const int status = Application->Run();
     QVERIFY2(onPress.isEmpty(),
              qPrintable(button + QStringLiteral(" ran %1 on its press, before it was let go").arg(onPress.join(", "))));
@@ -528,7 +539,7 @@ namespace {
 // How a key's press arrives: as a press, marked as a repeat (Qt saw no
 // release since the key's last press: that release went to a message box
 // that had closed on the press), or not at all, only its release.
-enum class TPress { Pressed, MarkedAsRepeat, None };
+enum class TPress : std::uint8_t { Pressed, MarkedAsRepeat, None };
 
 } // namespace
 
@@ -746,7 +757,7 @@ namespace {
 
 // How a tick fails: at the board's bounds, or in the generator, with a
 // standard exception or with something that is none.
-enum class TFailure { LEDPastTheBoard, StandardException, OtherException };
+enum class TFailure : std::uint8_t { LEDPastTheBoard, StandardException, OtherException };
 
 } // namespace
 

@@ -109,7 +109,7 @@ inline std::unique_ptr<TKTW305f1> ShowMainWindow()
 // first call, to make the generator fail there.
 class TScriptedRandom {
 public:
-    explicit TScriptedRandom(std::vector<std::int32_t> values, std::function<void()> failFirst = {})
+    explicit TScriptedRandom(const std::vector<std::int32_t>& values, std::function<void()> failFirst = {})
         : fValues(values.begin(), values.end())
         , fFailFirst(std::move(failFirst))
     {
@@ -200,7 +200,7 @@ inline const QString cTickErrorText = cTickError + QStringLiteral("\n\n") + Expe
 inline bool OpenTickErrorBox(TKTW305f1& form, const TMessageBoxHand& hand)
 {
     const std::size_t seen = hand.Seen.size();
-    const TScriptedRandom failing({}, [] { throw std::runtime_error(cTickError.toStdString()); });
+    TScriptedRandom failing({}, [] { throw std::runtime_error(cTickError.toStdString()); });
     form.buByTimer->click();
     return QTest::qWaitFor([&] { return hand.Seen.size() > seen; }, 5000);
 }

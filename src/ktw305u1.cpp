@@ -106,10 +106,16 @@ void TKTW305f1::PrepareDrawingArea()
     canvas.Rectangle(0, 0, iImWidth, iImHeight);
 }
 
-// What a screen reader reads of the board: each LED that can be seen, by
-// its place, with the colour that the screen shows there.
+// What a screen reader reads of the board: a sentence on what it shows and
+// how often it changes, at the timer's period; then each LED that can be
+// seen, by its place, with the colour that the screen shows there.
 void TKTW305f1::DescribeBoard()
 {
+    imgIm->setAccessibleDescription(QStringLiteral("Eight LEDs on a ring around a red centre, which take random "
+                                                   "colours one at a time, clockwise, one every %1 milliseconds "
+                                                   "while the timer runs; each LED tells its colour in hex and by "
+                                                   "a name that is approximate.")
+                                        .arg(Timer1->Interval()));
     const auto square = [this](int led) { return QRect(iPosX[led], iPosY[led], cLEDSize, cLEDSize); };
     std::vector<TImagePart> parts;
     std::transform(std::begin(cStartRing), std::end(cStartRing), std::back_inserter(parts),
@@ -154,9 +160,9 @@ void TKTW305f1::SchemeA()
 
 void TKTW305f1::Timer1Timer()
 {
-    // A tick that failed would fail again on the next, 100 ms later: its
-    // error box would come back after every OK, and the window would never
-    // get a click in. So a failure stops the animation before it is shown,
+    // A tick that failed would fail again on the next tick: its error box
+    // would come back after every OK, and the window would never get a
+    // click in. So a failure stops the animation before it is shown,
     // and the caption goes with the timer.
     Guarded([this] { SchemeA(); },
             [this] {

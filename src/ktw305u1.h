@@ -23,7 +23,10 @@ constexpr std::uint8_t bLEDIndexMax = 15;
 class TKTW305f1 : public TForm, public Ui::KTW305f1 {
     Q_OBJECT
 
-    // Slots, so that the layout's bindings reach them by name.
+    // The window's published methods, which its meta-object lists by name:
+    // the handlers, which the layout binds to their controls by name; and
+    // DrawRect and SchemeA, which no binding reaches, as the window calls
+    // them itself. A new scheme goes beside SchemeA.
 public slots:
     void buQuitClick();
     void Button1Click();

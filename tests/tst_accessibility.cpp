@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 
+#include "expected.h"
 #include "platform/accessible.h"
 
 #include <QAccessible>
@@ -15,6 +16,10 @@
 #include <QtGui/private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -27,7 +32,12 @@ QAccessibleInterface* ChildWithRole(QAccessibleInterface* parent, QAccessible::R
     return nullptr;
 }
 
+// What follows the ticks, before the board is read.
+enum class TAfterTicks : std::uint8_t { Nothing, Redrawn, ErrorBox };
+
 } // namespace
+
+Q_DECLARE_METATYPE(TAfterTicks)
 
 class TestAccessibility : public QObject {
     Q_OBJECT
@@ -57,10 +67,13 @@ void TestAccessibility::windowAndBoard()
     QCOMPARE(board->parent(), window);
     QCOMPARE(board->role(), QAccessible::Graphic);
     QCOMPARE(board->text(QAccessible::Name), Expected::cBoardName);
-    // One sentence that says what the board shows and how it changes.
+    // One sentence that says what the board shows and how it changes, at
+    // the tick's period.
     const QString description = board->text(QAccessible::Description);
     QVERIFY2(description.endsWith('.') && description.count('.') == 1 && description.contains("LED"),
              qPrintable(description));
+    const QString period = QStringLiteral("every %1 milliseconds").arg(Expected::cTickPeriod);
+    QVERIFY2(description.contains(period), qPrintable(description + QStringLiteral(" does not say ") + period));
     QCOMPARE(board->rect(),
              QRect(form->imgIm->mapToGlobal(QPoint()), QSize(Expected::cBoardSize, Expected::cBoardSize)));
     // The board does not join the tab order.
@@ -83,18 +96,22 @@ void TestAccessibility::windowAndBoard()
 void TestAccessibility::everyLEDThatShowsIsAChild_data()
 {
     QTest::addColumn<int>("ticks");
-    QTest::addColumn<bool>("redrawn"); // by a placeholder's box, once the ticks are done
-    QTest::newRow("at start") << 0 << false;
+    QTest::addColumn<TAfterTicks>("after");
+    using enum TAfterTicks;
+    QTest::newRow("at start") << 0 << Nothing;
     // Eleven ticks store colours at LEDs 0 to 10 and show them at 0 to 4
     // only: what the board holds and what the screen shows differ.
-    QTest::newRow("ticks stopped in the middle of a revolution") << 11 << false;
-    QTest::newRow("after a placeholder's redraw") << 11 << true;
+    QTest::newRow("ticks stopped in the middle of a revolution") << 11 << Nothing;
+    QTest::newRow("after a redraw") << 11 << Redrawn;
+    // The error box over the board, which the failing tick leaves as it
+    // was: the two still differ.
+    QTest::newRow("after a failing tick's box") << 11 << ErrorBox;
 }
 
 void TestAccessibility::everyLEDThatShowsIsAChild()
 {
     QFETCH(int, ticks);
-    QFETCH(bool, redrawn);
+    QFETCH(TAfterTicks, after);
     std::vector<std::int32_t> values;
     for (int value = 1; value <= 3 * ticks; ++value)
         values.push_back(7 * value % 255);
@@ -103,11 +120,15 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     QVERIFY(form);
     for (int tick = 0; tick < ticks; ++tick)
         form->Timer1Timer();
-    if (redrawn) {
+    if (after == TAfterTicks::Redrawn) {
+        form->DrawAll();
+    } else if (after == TAfterTicks::ErrorBox) {
         TMessageBoxHand hand;
-        Placeholder(*form)->click();
-        QCOMPARE(hand.Seen.size(), std::size_t(1));
+        QVERIFY(OpenTickErrorBox(*form, hand));
+        QCOMPARE(hand.Seen[0].Text, Expected::cFailingTickBoxText);
+        QVERIFY(!form->Timer1->Enabled());
     }
+    const bool redrawn = after == TAfterTicks::Redrawn;
     TBoardProbe model(*form);
 
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
@@ -153,7 +174,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
 namespace {
 
 // What happens to the board, or to the screen reader that follows it.
-enum class TStep {
+enum class TStep : std::uint8_t {
     ReaderStarts,
     ReaderStops,
     TopRecoloured, // LED 0 stored in a colour of its own, and the board redrawn

@@ -5,6 +5,11 @@
 #include "resident_memory.h"
 #include "test_support.h"
 
+#include "expected.h"
+#include "ktw305u1.h"
+#include "platform/message.h"
+#include "platform/timer.h"
+
 #include <QPushButton>
 
 #include <cstdio>
@@ -20,7 +25,7 @@ constexpr bool cMemoryIsMeasurable = true;
 #endif
 
 // What must hold of the board after every tick; empty if it does.
-QString BrokenInvariant(TBoardProbe& board)
+QString BrokenInvariant(const TBoardProbe& board)
 {
     if (board.WhichLED() % 2 != 0 || board.WhichLED() > 14)
         return QStringLiteral("bWhichLED is %1").arg(board.WhichLED());
@@ -136,9 +141,11 @@ void TestReliability::messagesOpenedAndClosedWhileTicking()
     TMessageBoxHand hand;
     for (int round = 0; round < 200; ++round) {
         const int ticksBefore = ticks;
-        // Each box stays until the timer has ticked behind it.
+        // Each box stays until the timer has ticked behind it. It is a
+        // message as a handler shows one: the error box would not do, as
+        // the failing tick stops the animation before it opens.
         hand.closeWhen = [&] { return ticks > ticksBefore; };
-        Placeholder(*form)->click();
+        ShowMessage(QStringLiteral("Message %1 of 200").arg(round + 1));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
     QCOMPARE(hand.Seen.size(), std::size_t(200));

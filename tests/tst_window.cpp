@@ -4,13 +4,27 @@
 
 #include "test_support.h"
 
+#include "expected.h"
+#include "ktw305u1.h"
+#include "platform/application.h"
+#include "platform/form.h"
+#include "platform/graphics_color.h"
 #include "platform/message.h"
 
 #include <QAbstractEventDispatcher>
 #include <QPushButton>
+#include <QRect>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QtCore/private/qobject_p.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -225,8 +239,9 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
             form->buQuit->click();
     });
     // A Quit that did nothing would leave Run waiting; this ends it all the
-    // same, with a status the test does not accept.
-    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    // same, with a status the test does not accept. It goes with the window,
+    // so that it never ends a later test's event loop.
+    QTimer::singleShot(10000, form.get(), [] { Application->exit(99); });
     QCOMPARE(Application->Run(), 0);
     QVERIFY(boardShownBeforeEnd);
 }
@@ -236,7 +251,7 @@ namespace {
 // What a mouse does on a button: presses it and holds it; presses it and
 // slides off it before letting go, as a user does to take a press back; or
 // presses it and lets go on it.
-enum class TGesture { Held, SlidOff, Clicked };
+enum class TGesture : std::uint8_t { Held, SlidOff, Clicked };
 
 // Sees the application asked to end, and lets the request through.
 class TQuitWatch : public QObject {
@@ -254,6 +269,42 @@ protected:
             Asked = true;
         return false;
     }
+};
+
+// The window's handlers that its bindings call while this lives, by name,
+// in order, as Qt calls them. A handler may show nothing at once (one that
+// only switches what a later tick does), so a click is seen here, where
+// the binding delivers it, and not by what follows.
+class THandlerWatch {
+public:
+    explicit THandlerWatch(const QObject& window)
+        : fWindow(window)
+        , fPrevious(qt_signal_spy_callback_set.loadRelaxed())
+    {
+        gWatch = this;
+        qt_register_signal_spy_callbacks(&fCallbacks);
+    }
+    ~THandlerWatch()
+    {
+        qt_register_signal_spy_callbacks(fPrevious);
+        gWatch = nullptr;
+    }
+    THandlerWatch(const THandlerWatch&) = delete;
+    THandlerWatch& operator=(const THandlerWatch&) = delete;
+
+    QStringList Run;
+
+private:
+    static void HandlerStarts(QObject* receiver, int method, void** /*arguments*/)
+    {
+        if (gWatch && receiver == &gWatch->fWindow)
+            gWatch->Run << QString::fromLatin1(receiver->metaObject()->method(method).name());
+    }
+
+    static inline THandlerWatch* gWatch = nullptr;
+    const QObject& fWindow;
+    QSignalSpyCallbackSet* fPrevious;
+    QSignalSpyCallbackSet fCallbacks{nullptr, HandlerStarts, nullptr, nullptr};
 };
 
 } // namespace
@@ -279,13 +330,15 @@ void TestWindow::everyButtonActsOnItsClickAlone()
     auto form = CreateMainWindow();
     auto* pushButton = form->findChild<QPushButton*>(button);
     QVERIFY(pushButton);
-    // Whatever the button does, it is seen: a box, the timer's caption, or
-    // the program's end.
+    // Each button's handler is named for it.
+    const QStringList itsHandler{button + QStringLiteral("Click")};
+    // A box that a handler shows is answered; the program's end is let
+    // through.
     TMessageBoxHand hand;
     TQuitWatch quit;
-    const QString caption = form->buByTimer->text();
-    bool actedOnPress = false;
-    bool acted = false;
+    THandlerWatch handlers(*form);
+    QStringList onPress;
+    QStringList onRelease;
     bool downWhileHeld = false;
     QTimer::singleShot(0, form.get(), [&] {
         // The mouse as the window system reports it, to the button itself.
@@ -296,15 +349,15 @@ void TestWindow::everyButtonActsOnItsClickAlone()
             QMouseEvent event(type, at, pushButton->mapToGlobal(at), changed, held, Qt::NoModifier);
             QApplication::sendEvent(pushButton, &event);
         };
-        const auto hasActed = [&] { return quit.Asked || !hand.Seen.empty() || form->buByTimer->text() != caption; };
+        handlers.Run.clear(); // the window's showing is no part of the gesture
         send(QEvent::MouseButtonPress, on, Qt::LeftButton);
-        actedOnPress = hasActed();
+        onPress = std::exchange(handlers.Run, {});
         downWhileHeld = pushButton->isDown();
         if (gesture == TGesture::SlidOff)
             send(QEvent::MouseMove, off, Qt::LeftButton);
         if (gesture != TGesture::Held)
             send(QEvent::MouseButtonRelease, gesture == TGesture::Clicked ? on : off, Qt::NoButton);
-        acted = hasActed();
+        onRelease = std::exchange(handlers.Run, {});
         // A button that did not end the program: its press is let go off
         // it, and the program ended with a status of its own.
         if (gesture == TGesture::Held)
@@ -312,14 +365,21 @@ void TestWindow::everyButtonActsOnItsClickAlone()
         if (!quit.Asked)
             Application->exit(7);
     });
-    QTimer::singleShot(10000, Application, [] { Application->exit(99); });
+    QTimer::singleShot(10000, form.get(), [] { Application->exit(99); });
     const int status = Application->Run();
-    QVERIFY2(!actedOnPress, qPrintable(button + QStringLiteral(" acted on its press, before it was let go")));
+    QVERIFY2(onPress.isEmpty(),
+             qPrintable(button + QStringLiteral(" ran %1 on its press, before it was let go").arg(onPress.join(", "))));
     QVERIFY2(downWhileHeld, qPrintable(button + QStringLiteral(" was not down while pressed")));
     if (gesture == TGesture::Clicked)
-        QVERIFY2(acted, qPrintable(button + QStringLiteral(" did nothing when clicked")));
+        QVERIFY2(
+            onRelease == itsHandler,
+            qPrintable(button
+                       + QStringLiteral(" ran [%1] when clicked, not its own handler once").arg(onRelease.join(", "))));
     else
-        QVERIFY2(!acted, qPrintable(button + QStringLiteral(" acted on a press that was not let go on it")));
+        QVERIFY2(
+            onRelease.isEmpty(),
+            qPrintable(button
+                       + QStringLiteral(" ran %1 on a press that was not let go on it").arg(onRelease.join(", "))));
     QCOMPARE(status, quit.Asked ? 0 : 7);
     QVERIFY(!pushButton->isDown());
 }
@@ -412,7 +472,7 @@ void TestWindow::timerTicksOnlyWhileStarted()
     form->buByTimer->click();
     QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     const int stoppedAt = board.WhichLED();
-    QTest::qWait(400);
+    QTest::qWait(4 * Expected::cTickPeriod); // four ticks' time
     QCOMPARE(board.WhichLED(), stoppedAt);
 
     // Started again, the scheme goes on from where it stopped.
@@ -427,6 +487,9 @@ void TestWindow::placeholderShowsItsMessageThenRedraws_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
+    // QtTest runs a case once without data where its table has no rows.
+    if (Expected::cPlaceholders.size() == 0)
+        QSKIP("No button is a placeholder.");
     for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
         QTest::newRow(placeholder.Button.Name) << placeholder.Button.Name << placeholder.Message;
 }
@@ -476,7 +539,7 @@ namespace {
 // How a key's press arrives: as a press, marked as a repeat (Qt saw no
 // release since the key's last press: that release went to a message box
 // that had closed on the press), or not at all, only its release.
-enum class TPress { Pressed, MarkedAsRepeat, None };
+enum class TPress : std::uint8_t { Pressed, MarkedAsRepeat, None };
 
 } // namespace
 
@@ -488,7 +551,7 @@ void TestWindow::keyboardPressesTheFocusedButton_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<TPress>("press");
     QTest::addColumn<int>("repeats"); // while held: the key's repeats, each a release and a press
-    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("clicks");
     const int space = Qt::Key_Space;
     const int enter = Qt::Key_Return;
     const int keypadEnter = Qt::Key_Enter;
@@ -519,11 +582,12 @@ void TestWindow::keyboardPressesTheFocusedButton()
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(TPress, press);
     QFETCH(int, repeats);
-    QFETCH(int, boxes);
+    QFETCH(int, clicks);
     auto form = CreateMainWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QPushButton* const button = Placeholder(*form);
+    // buByTimer, which every build has, and whose click shows at once.
+    QPushButton* const button = form->buByTimer;
     button->setFocus();
     QCOMPARE(QApplication::focusWidget(), button);
 
@@ -533,7 +597,7 @@ void TestWindow::keyboardPressesTheFocusedButton()
                         autoRepeat);
         QApplication::sendEvent(button, &event);
     };
-    TMessageBoxHand hand;
+    const QSignalSpy clicked(button, &QAbstractButton::clicked);
     if (press != TPress::None)
         send(QEvent::KeyPress, press == TPress::MarkedAsRepeat);
     for (int repeat = 0; repeat < repeats; ++repeat) {
@@ -542,14 +606,15 @@ void TestWindow::keyboardPressesTheFocusedButton()
     }
     send(QEvent::KeyRelease, false);
 
-    QVERIFY2(int(hand.Seen.size()) == boxes,
-             qPrintable(QStringLiteral("%1 boxes where %2 should be: the button was pressed %3")
-                            .arg(hand.Seen.size())
-                            .arg(boxes)
-                            .arg(boxes ? QStringLiteral("too seldom or too often")
-                                       : QStringLiteral("by a key that is not its own"))));
-    for (const TSeenBox& box : hand.Seen)
-        QCOMPARE(box.Text, QString(Expected::cPlaceholder.Message));
+    QVERIFY2(clicked.count() == clicks,
+             qPrintable(QStringLiteral("%1 clicks where %2 should be: the button was pressed %3")
+                            .arg(clicked.count())
+                            .arg(clicks)
+                            .arg(clicks ? QStringLiteral("too seldom or too often")
+                                        : QStringLiteral("by a key that is not its own"))));
+    // Its handler went with each click.
+    QCOMPARE(form->Timer1->Enabled(), clicks == 1);
+    QCOMPARE(button->text(), clicks == 1 ? Expected::cStopCaption : Expected::cStartCaption);
     QVERIFY(!button->isDown());
 }
 
@@ -560,15 +625,18 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow_data()
     // there the box is kept on the screen, against that edge.
     QTest::addColumn<Qt::Edge>("edge");
     const Qt::Edge inside{};
-    QTest::newRow("message") << "placeholder" << inside;
+    QTest::newRow("message") << "message" << inside;
     QTest::newRow("error") << "failing tick" << inside;
     // Wrapped to several lines as the box is shown, which makes it taller
     // and narrower than its text alone would.
     QTest::newRow("long message") << "long message" << inside;
-    QTest::newRow("window over the right edge") << "placeholder" << Qt::RightEdge;
-    QTest::newRow("window over the left edge") << "placeholder" << Qt::LeftEdge;
-    QTest::newRow("window over the bottom edge") << "placeholder" << Qt::BottomEdge;
-    QTest::newRow("window over the top edge") << "placeholder" << Qt::TopEdge;
+    // A placeholder's box, by the button's name.
+    for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
+        QTest::newRow(placeholder.Button.Name) << placeholder.Button.Name << inside;
+    QTest::newRow("window over the right edge") << "failing tick" << Qt::RightEdge;
+    QTest::newRow("window over the left edge") << "failing tick" << Qt::LeftEdge;
+    QTest::newRow("window over the bottom edge") << "failing tick" << Qt::BottomEdge;
+    QTest::newRow("window over the top edge") << "failing tick" << Qt::TopEdge;
 }
 
 void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
@@ -603,12 +671,15 @@ void TestWindow::boxIsOwnedByAndCentredOnTheMainWindow()
         shown = box.frameGeometry();
     };
     if (shownBy == "failing tick") {
-        TBoardProbe(*form).SetWhichLED(bLEDIndexMax + 1);
-        form->Timer1Timer();
+        QVERIFY(OpenTickErrorBox(*form, hand));
+    } else if (shownBy == "message") {
+        ShowMessage(QStringLiteral("The board was drawn again."));
     } else if (shownBy == "long message") {
         ShowMessage(QString("The board could not be drawn, because the drawing area is smaller than it. ").repeated(3));
     } else {
-        Placeholder(*form)->click();
+        auto* button = form->findChild<QPushButton*>(shownBy);
+        QVERIFY(button);
+        button->click();
     }
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     QCOMPARE(owner, form.get());
@@ -654,7 +725,10 @@ void TestWindow::ticksGoOnWhileAMessageIsOpen()
         return ticksWhileOpen >= 3;
     };
     QTimer::singleShot(10000, form.get(), [&] { hand.closeWhen = [] { return true; }; });
-    Placeholder(*form)->click();
+    // A message as a handler shows one; the error box would not do, as the
+    // failing tick stops the animation before it opens.
+    ShowMessage(QStringLiteral("The ring goes on behind this message."));
+    QCOMPARE(hand.Seen.size(), std::size_t(1));
     QVERIFY2(ticksWhileOpen >= 3, "the ring stood still while the message was open");
     QVERIFY(form->Timer1->Enabled());
 }
@@ -683,7 +757,7 @@ namespace {
 
 // How a tick fails: at the board's bounds, or in the generator, with a
 // standard exception or with something that is none.
-enum class TFailure { LEDPastTheBoard, StandardException, OtherException };
+enum class TFailure : std::uint8_t { LEDPastTheBoard, StandardException, OtherException };
 
 } // namespace
 
@@ -725,8 +799,9 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     const int which = failure == TFailure::LEDPastTheBoard ? bLEDIndexMax + 1 : 0;
     board.SetWhichLED(which);
 
-    // A tick that failed would fail again 100 ms later, so its box would
-    // come back after every OK: the animation stops before the box shows.
+    // A tick that failed would fail again at the next tick, so its box
+    // would come back after every OK: the animation stops before the box
+    // shows.
     bool stoppedWhileOpen = false;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
@@ -743,7 +818,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QCOMPARE(box.Title, Expected::cTitle);
     QCOMPARE(box.Icon, QMessageBox::Critical);
     QVERIFY2(box.Text.section("\n\n", 0, 0).contains(reported), qPrintable(box.Text));
-    QCOMPARE(box.Text.section("\n\n", 1), QString("The animation was stopped."));
+    QCOMPARE(box.Text.section("\n\n", 1), Expected::cTickFailedOutcome);
     QVERIFY(stoppedWhileOpen);
     QVERIFY(!form->Timer1->Enabled());
     QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
@@ -752,7 +827,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QCOMPARE(Hex(board.Colour(0)), Hex(cStartBoard[0].Colour));
 
     // No box comes after it, and the window goes on answering and ticking.
-    QTest::qWait(500);
+    QTest::qWait(5 * Expected::cTickPeriod); // five ticks' time
     QCOMPARE(hand.Seen.size(), std::size_t(1));
     board.SetWhichLED(0);
     form->buByTimer->click();

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace Expected {
@@ -130,19 +131,21 @@ inline const QString cStartCaption = QString::fromLatin1(cByTimer.Caption);
 inline const QString cStopCaption = QStringLiteral("Stop Timer");
 
 // The placeholders: buttons that show their message, then draw the board
-// again from its model.
+// again from its model. A button given work of its own leaves this list,
+// which may end empty; the placeholder tests take a row from each entry.
 struct TPlaceholder {
     TButton Button;
     const char* Message;
 };
 
-inline constexpr std::array cPlaceholders = {
-    TPlaceholder{cButton1, "Button1 does nothing... yet. Revise code!"},
-    TPlaceholder{cButton2, "Button2 does nothing... yet. Revise code!"},
+inline constexpr std::initializer_list<TPlaceholder> cPlaceholders = {
+    {cButton1, "Button1 does nothing... yet. Revise code!"},
+    {cButton2, "Button2 does nothing... yet. Revise code!"},
 };
-// The placeholder that the tests press where they need a message box and
-// the redraw after it: the first.
-inline constexpr const TPlaceholder& cPlaceholder = cPlaceholders.front();
+// The first placeholder, which some tests from outside the program still
+// press. It goes once no test uses it: it does not compile once
+// cPlaceholders is empty.
+inline constexpr const TPlaceholder& cPlaceholder = *cPlaceholders.begin();
 
 // The message when the drawing area does not take its size.
 inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");
@@ -151,6 +154,7 @@ inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing ar
 // program whose every tick fails), then what the window did about it.
 inline const QString cFailingTickError = QStringLiteral("The generator failed.");
 inline const QString cTickFailedOutcome = QStringLiteral("The animation was stopped.");
+inline const QString cFailingTickBoxText = cFailingTickError + QStringLiteral("\n\n") + cTickFailedOutcome;
 
 // The timer's period, in milliseconds.
 constexpr int cTickPeriod = 100;

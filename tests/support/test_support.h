@@ -3,8 +3,9 @@
 
 // What the tests share: the application object, the main window as the
 // program creates it, a look inside its board, a generator whose values
-// are known, a hand that answers message boxes, and (in expected.h) the
-// facts they check the program against.
+// are known, a hand that answers message boxes, the error box that every
+// build can show, and (in expected.h) the facts they check the program
+// against.
 
 #include "board_words.h"
 #include "expected.h"
@@ -23,6 +24,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -102,18 +104,12 @@ inline std::unique_ptr<TKTW305f1> ShowMainWindow()
     return form;
 }
 
-// The placeholder button of expected.h in a window.
-inline QPushButton* Placeholder(TKTW305f1& form)
-{
-    return form.findChild<QPushButton*>(Expected::cPlaceholder.Button.Name);
-}
-
 // Random gives these values, in order, while the object lives, and records
 // the range of every call. `failFirst`, when given, runs in place of the
 // first call, to make the generator fail there.
 class TScriptedRandom {
 public:
-    explicit TScriptedRandom(std::vector<std::int32_t> values, std::function<void()> failFirst = {})
+    explicit TScriptedRandom(const std::vector<std::int32_t>& values, std::function<void()> failFirst = {})
         : fValues(values.begin(), values.end())
         , fFailFirst(std::move(failFirst))
     {
@@ -191,6 +187,23 @@ private:
     QTimer fPoll;
 };
 
+// The message box that every build shows, whatever its buttons do: the
+// error of a tick that fails. The tick stops the animation, then the box
+// opens, with the application's title, the Critical icon and the text
+// Expected::cFailingTickBoxText.
+//
+// Opens that box over a window whose timer is stopped: starts the timer, as
+// buByTimer does, with a generator that fails at the tick's first call.
+// Returns once `hand` has answered the box, or false if none came. The
+// program's own generator is back afterwards.
+inline bool OpenTickErrorBox(TKTW305f1& form, const TMessageBoxHand& hand)
+{
+    const std::size_t seen = hand.Seen.size();
+    TScriptedRandom failing({}, [] { throw std::runtime_error(Expected::cFailingTickError.toStdString()); });
+    form.buByTimer->click();
+    return QTest::qWaitFor([&] { return hand.Seen.size() > seen; }, 5000);
+}
+
 // The middle pixel of a start board's LED.
 inline QPoint MiddleOf(int led)
 {
@@ -231,11 +244,11 @@ public:
         }
         for (int y = square.top(); y <= square.bottom(); ++y)
             for (int x = square.left(); x <= square.right(); ++x)
-                fPixels[std::size_t(y * cSize + x)] = colour;
+                fPixels[std::size_t(y) * cSize + std::size_t(x)] = colour;
     }
     void Square(const Expected::TLED& led) { Square(led.Corner, led.Colour); }
 
-    std::uint32_t At(int x, int y) const { return fPixels[std::size_t(y * cSize + x)]; }
+    std::uint32_t At(int x, int y) const { return fPixels[std::size_t(y) * cSize + std::size_t(x)]; }
     const QString& Mistake() const { return fMistake; }
 
 private:

@@ -15,11 +15,12 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev 
 # such a server; the accessibility test reads it as a screen reader does,
 # through a session bus and an accessibility bus of its own; the static
 # analysis and the layout check, with clang-tidy and clang-format of the
-# version .clang-tidy and .clang-format are written for; the checks of the
+# version .clang-tidy and .clang-format are written for, over the
+# benchmarks too, which build with valgrind's header; the checks of the
 # Windows resources, the desktop entry and the package, which CPack makes
 # with dpkg-deb and file, and which lintian, appstreamcli and man judge.
 TEST_PACKAGES=(xvfb openbox weston dbus-daemon at-spi2-core
-               clang-tidy-19 clang-format-19 cppcheck
+               clang-tidy-19 clang-format-19 cppcheck valgrind
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file
                lintian appstream man-db)
 

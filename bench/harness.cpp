@@ -139,7 +139,9 @@ int Run(TSubject& subject, const std::string& mode, int count)
         Settle();
         // cppcheck-suppress duplicateExpression ; the paint events add to Pixels meanwhile
         const long long pixels = painted.Pixels - pixelsBefore;
-        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticks - ticksBefore),
+        // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
+        const int ticked = ticks - ticksBefore;
+        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
                     Expected::cLEDSize * Expected::cLEDSize);
         return 0;
     }

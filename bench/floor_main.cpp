@@ -7,7 +7,8 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
+    // Changed as it runs, through qApp.
+    QApplication application(argc, argv); // NOLINT(misc-const-correctness)
     TFloorWindow window;
     window.show();
     return application.exec();

@@ -16,6 +16,7 @@
 #include "floor_window.h"
 #include "ktw305u1.h"
 #include "platform/application.h"
+#include "platform/timer.h"
 #include "resident_memory.h"
 
 #include <QElapsedTimer>
@@ -28,8 +29,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <memory>
+#include <numeric>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -58,8 +60,10 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
-            for (const QRect& rect : static_cast<QPaintEvent*>(event)->region())
-                Pixels += rect.width() * rect.height();
+            const QRegion& region = static_cast<QPaintEvent*>(event)->region();
+            Pixels = std::accumulate(region.begin(), region.end(), Pixels, [](long long sum, const QRect& rect) {
+                return sum + static_cast<long long>(rect.width()) * rect.height();
+            });
         }
         return false;
     }
@@ -133,8 +137,11 @@ int Run(TSubject& subject, const std::string& mode, int count)
         waitTicks(count);
         subject.Start(); // Stop Timer
         Settle();
-        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n",
-                    double(painted.Pixels - pixelsBefore) / double(ticks - ticksBefore),
+        // cppcheck-suppress duplicateExpression ; the paint events add to Pixels meanwhile
+        const long long pixels = painted.Pixels - pixelsBefore;
+        // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
+        const int ticked = ticks - ticksBefore;
+        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
                     Expected::cLEDSize * Expected::cLEDSize);
         return 0;
     }
@@ -180,9 +187,9 @@ int Run(TSubject& subject, const std::string& mode, int count)
         }
         // The spread: the standard deviation of the periods about their mean.
         const double mean = sum / double(periods.size());
-        double squares = 0;
-        for (const double period : periods)
-            squares += (period - mean) * (period - mean);
+        const double squares = std::accumulate(periods.begin(), periods.end(), 0.0, [mean](double sum, double period) {
+            return sum + (period - mean) * (period - mean);
+        });
         const double spread = std::sqrt(squares / double(periods.size()));
         std::sort(offsets.begin(), offsets.end());
         const double medianOffset = offsets[offsets.size() / 2];
@@ -192,9 +199,11 @@ int Run(TSubject& subject, const std::string& mode, int count)
         QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
         tenSeconds.exec();
         const double cpu = CpuMicroseconds() - cpuBefore;
+        // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
+        const int ticked = ticks - before;
         std::printf("{\"mean_period_ms\": %.3f, \"period_spread_ms\": %.3f, \"worst_deviation_ms\": %.3f, "
                     "\"median_offset_ms\": %.3f, \"ticks_in_10s\": %d, \"cpu_us_per_tick\": %.1f}\n",
-                    mean, spread, worst, medianOffset, ticks - before, cpu / (ticks - before));
+                    mean, spread, worst, medianOffset, ticked, cpu / ticked);
         return 0;
     }
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
@@ -215,24 +224,30 @@ int main(int argc, char* argv[])
     TSubject subject;
 
     if (which == "program") {
-        TApplication application(argc, argv);
+        // Changed as it runs, through Application.
+        TApplication application(argc, argv); // NOLINT(misc-const-correctness)
         RequireDerivedFormResource = true;
         Application->Initialize();
         Application->CreateForm(KTW305f1);
         subject.Window = KTW305f1;
         subject.Board = KTW305f1->imgIm;
-        subject.OnTick = [](std::function<void()> then) { QObject::connect(KTW305f1->Timer1, &TTimer::timeout, then); };
+        subject.OnTick = [](std::function<void()> then) {
+            QObject::connect(KTW305f1->Timer1, &TTimer::timeout, std::move(then));
+        };
         subject.Start = [] { KTW305f1->buByTimer->click(); };
         subject.SetPeriod = [](int milliseconds) { KTW305f1->Timer1->SetInterval(milliseconds); };
         subject.OwnTick = [] { KTW305f1->SchemeA(); };
         subject.DrawAll = [] { KTW305f1->DrawAll(); };
         return Run(subject, mode, count);
     }
-    QApplication application(argc, argv);
+    // Changed as it runs, through qApp.
+    QApplication application(argc, argv); // NOLINT(misc-const-correctness)
     TFloorWindow window;
     subject.Window = &window;
     subject.Board = window.Board;
-    subject.OnTick = [&](std::function<void()> then) { QObject::connect(&window.Timer, &QTimer::timeout, then); };
+    subject.OnTick = [&](std::function<void()> then) {
+        QObject::connect(&window.Timer, &QTimer::timeout, std::move(then));
+    };
     subject.Start = [&] { window.ByTimer->click(); };
     subject.SetPeriod = [&](int milliseconds) { window.Timer.setInterval(milliseconds); };
     subject.OwnTick = [&] { window.Tick(); };

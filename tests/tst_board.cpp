@@ -3,10 +3,16 @@
 // that recolours the ring, judged by the pixels of the drawing area and of
 // the window on screen.
 
+#include "expected.h"
+#include "ktw305u1.h"
+#include "platform/random.h"
 #include "test_support.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -102,12 +108,16 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws_data()
     QTest::newRow("step 16") << 16 << 14 << 0 << 9;
 }
 
+namespace {
+
 // Step n draws blue 3n, green 3n + 1 and red 3n + 2, in that order, so a
 // colour tells which step made it and whether its components were swapped.
-static std::uint32_t ColourOfStep(int step)
+std::uint32_t ColourOfStep(int step)
 {
     return std::uint32_t(3 * step + 2) << 16 | std::uint32_t(3 * step + 1) << 8 | std::uint32_t(3 * step);
 }
+
+} // namespace
 
 void TestBoard::schemeAStoresThenAdvancesThenDraws()
 {

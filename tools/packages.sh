@@ -15,13 +15,14 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev 
 # such a server; the accessibility test reads it as a screen reader does,
 # through a session bus and an accessibility bus of its own; the static
 # analysis and the layout check, with clang-tidy and clang-format of the
-# version .clang-tidy and .clang-format are written for; the checks of the
+# version .clang-tidy and .clang-format are written for, over the
+# benchmarks too, which build with valgrind's header; the checks of the
 # Windows resources, the desktop entry and the package, which CPack makes
 # with dpkg-deb and file, and which lintian, appstreamcli and man judge.
 # The bench and the pictures start an X server of their own with xvfb-run,
 # which needs xauth.
 TEST_PACKAGES=(xvfb xauth openbox weston dbus-daemon at-spi2-core
-               clang-tidy-19 clang-format-19 cppcheck
+               clang-tidy-19 clang-format-19 cppcheck valgrind
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file
                lintian appstream man-db)
 
@@ -97,8 +98,9 @@ ensure_packages() {
 }
 
 # Configures and builds with the configure and build presets of the given
-# name, of CMakePresets.json.
+# name, of CMakePresets.json; what follows the name is added to the
+# configuring (-DNAME=VALUE).
 build_preset() {
-    cmake --preset "$1"
+    cmake --preset "$1" "${@:2}"
     cmake --build --preset "$1"
 }

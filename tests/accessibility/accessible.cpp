@@ -5,7 +5,9 @@
 
 #include <QDebug>
 
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 

@@ -3,9 +3,13 @@
 // what a rectangle covers, and what it reports as changed.
 
 #include "platform/canvas.h"
+#include "platform/graphics_color.h"
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,7 +25,7 @@ public:
     static constexpr std::uint32_t cUnwritten = 0x12345678;
 
     TGuardedSurface()
-        : fBuffer(cRow * (cHeight + 2 * cBorder), cUnwritten)
+        : fBuffer(std::size_t(cRow) * (cHeight + 2 * cBorder), cUnwritten)
         , Canvas(&fBuffer[cBorder * cRow + cBorder], cWidth, cHeight, cRow)
     {
     }
@@ -30,10 +34,8 @@ public:
 
     int CountWritten() const
     {
-        int written = 0;
-        for (std::uint32_t pixel : fBuffer)
-            written += pixel != cUnwritten;
-        return written;
+        return int(
+            std::count_if(fBuffer.begin(), fBuffer.end(), [](std::uint32_t pixel) { return pixel != cUnwritten; }));
     }
 
 private:

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <utility>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>

@@ -6,12 +6,17 @@
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include <QThread>
+#include <linux/prctl.h>
 #include <sys/prctl.h>
 
 #include <X11/Xlib.h>
+#include <X11/X.h>
 #include <X11/Xatom.h>
 #include <X11/Xauth.h>
 #include <X11/Xutil.h>
@@ -369,7 +374,7 @@ TScreenArea TXSession::Grab(int left, int top, int width, int height) const
                               AllPlanes, ZPixmap);
     if (!image)
         return area;
-    area.Pixels.reserve(std::size_t(width * height));
+    area.Pixels.reserve(std::size_t(width) * std::size_t(height));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             area.Pixels.push_back(std::uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);

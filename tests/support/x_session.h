@@ -66,7 +66,7 @@ public:
     // waits until it manages windows; false, with the reason, if it does not.
     bool StartWindowManager(const QString& program, QString* error);
 
-    QString DisplayName() const { return fDisplayName; }
+    const QString& DisplayName() const { return fDisplayName; }
     // An Xauthority file with the server's cookie, for XAUTHORITY; empty
     // when the server asks for none.
     QString AuthorityFile() const { return fAuthority.fileName(); }

@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstddef>
+#include <vector>
+
 namespace {
 
 const QString cCaption = QStringLiteral("KTW305, ver 18 Jul 18 from example.org");
@@ -110,7 +113,7 @@ void TestProtocolLog::windowsAndKeyboard()
     log.Update();
     const std::vector<TToplevel> mains = log.Open(cCaption);
     QCOMPARE(mains.size(), std::size_t(1));
-    const TToplevel main = mains.front();
+    const TToplevel& main = mains.front();
     QCOMPARE(main.AppId, QStringLiteral("ktw305"));
     QCOMPARE(main.Parent, 0);
     QCOMPARE(main.MinimumSize, QSize(387, 409));

@@ -17,6 +17,7 @@
 // after one did, or after 15 minutes.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -47,9 +48,7 @@ std::wstring TextOf(HWND window)
     if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &length))
         return {};
     std::wstring out(text, length < 4096 ? length : 4095);
-    for (wchar_t& c : out)
-        if (c == L'\r' || c == L'\n' || c == L'|')
-            c = L' ';
+    std::replace_if(out.begin(), out.end(), [](wchar_t c) { return c == L'\r' || c == L'\n' || c == L'|'; }, L' ');
     return out;
 }
 

@@ -20,7 +20,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -29,11 +32,12 @@ long long StatusKilobytes(qint64 pid, const char* field)
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').front().toLongLong();
-    }
-    return -1;
+    const QList<QByteArray> lines = status.readAll().split('\n');
+    const auto line = std::find_if(lines.begin(), lines.end(),
+                                   [&](const QByteArray& l) { return l.startsWith(field); });
+    if (line == lines.end())
+        return -1;
+    return line->mid(int(qstrlen(field))).trimmed().split(' ').front().toLongLong();
 }
 
 double CpuSeconds(qint64 pid)
@@ -52,7 +56,8 @@ double CpuSeconds(qint64 pid)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    // Changed as it runs, through qApp.
+    QCoreApplication application(argc, argv); // NOLINT(misc-const-correctness)
     QStringList arguments = application.arguments().mid(1);
     QString callgrindFile;
     int ticks = 0;

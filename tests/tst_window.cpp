@@ -150,8 +150,9 @@ void TestWindow::layoutBindsEveryHandlerWithoutWarnings()
 {
     gWarnings.clear();
     gPreviousHandler = qInstallMessageHandler(RecordWarnings);
-    auto form = CreateMainWindow();
+    const auto form = CreateMainWindow();
     qInstallMessageHandler(gPreviousHandler);
+    QVERIFY(form);
     QVERIFY2(gWarnings.isEmpty(), qPrintable(gWarnings.join('\n')));
 
     // What each binding does, and that it does it once, is pinned by the

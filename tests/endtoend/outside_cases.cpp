@@ -12,6 +12,7 @@
 
 #include <array>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -45,9 +46,12 @@ constexpr int cTenTicks = 10 * cTickPeriod;
 
 } // namespace
 
+Q_DECLARE_METATYPE(Expected::TButton)
+
 TOutsideCases::TOutsideCases(std::unique_ptr<TWindowSystem> desktop)
     : fDesktop(std::move(desktop))
     , fUnderTest(TProgramUnderTest::Named("KTW305_PROGRAM", QStringLiteral(KTW305_PROGRAM)))
+    , fFailingTick(TProgramUnderTest::Named("KTW305_FAILING_TICK_PROGRAM", QStringLiteral(KTW305_FAILING_TICK_PROGRAM)))
     , fProgram(*fDesktop)
 {
 }
@@ -57,11 +61,20 @@ bool TOutsideCases::Launch(QString* why, const TLaunch& how)
     return fProgram.Launch(why, fUnderTest, how);
 }
 
+bool TOutsideCases::LaunchFailingTick(QString* why)
+{
+    return fProgram.Launch(why, fFailingTick);
+}
+
 void TOutsideCases::initTestCase()
 {
     QVERIFY2(QFileInfo(fUnderTest.Path).isFile(),
              qPrintable(QStringLiteral("no program at %1: build the target KTW305, or name one in KTW305_PROGRAM")
                             .arg(fUnderTest.Path)));
+    QVERIFY2(QFileInfo(fFailingTick.Path).isFile(),
+             qPrintable(QStringLiteral("no program at %1: build the target KTW305FailingTick, or name one in "
+                                       "KTW305_FAILING_TICK_PROGRAM")
+                            .arg(fFailingTick.Path)));
     QString why;
     QVERIFY2(fDesktop->Start(&why), qPrintable(why));
 }
@@ -137,78 +150,108 @@ void TOutsideCases::eachRunChoosesColoursOfItsOwn()
              qPrintable(QStringLiteral("both runs first showed %1").arg(Board::Hex(firstColours[0]))));
 }
 
-void TOutsideCases::placeholderIsModalAndRedraws_data()
+void TOutsideCases::placeholderShowsItsBoxAndRedraws_data()
 {
-    QTest::addColumn<QPoint>("button");
+    QTest::addColumn<Expected::TButton>("button");
     for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
-        QTest::newRow(placeholder.Button.Name) << placeholder.Button.Geometry.center();
+        QTest::newRow(placeholder.Button.Name) << placeholder.Button;
 }
 
-void TOutsideCases::placeholderIsModalAndRedraws()
+void TOutsideCases::placeholderShowsItsBoxAndRedraws()
 {
+    // A placeholder's box is a plain one, with no icon; once it is
+    // answered, the board is drawn again from its model.
     if (std::empty(Expected::cPlaceholders))
         QSKIP("No button is a placeholder.");
-    QFETCH(QPoint, button);
+    QFETCH(Expected::TButton, button);
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
     const TShownBoard& board = fProgram.Board();
     // The colours stored last are not drawn yet, and a redraw shows them.
     QVERIFY(board.Recolour());
     const TScreenArea before = board.Settled();
-    const QRect window(board.OnScreen(QPoint(0, 0)), Expected::cWindowSize * board.Scale());
-    const TScreenArea windowBefore = fDesktop->Screen().Grab(window);
+    const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
 
     board.Click(button);
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
     std::optional<QRect> box;
     QTRY_VERIFY_WITH_TIMEOUT((box = fDesktop->BoxArea(windowBefore, board)).has_value(), 20000);
-    CheckBoxAtOpen(*box);
-    if (QTest::currentTestFailed())
-        return;
     const QString icon = Board::IconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(*box)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
-
-    // The main window takes no clicks while the box is open: Start Timer
-    // does not start the ring, and nothing of the board that the box leaves
-    // uncovered changes.
-    board.Click(cByTimer);
-    QTest::qWait(cTenTicks + cTenTicks / 2);
-    QVERIFY(Board::SameOutside(board.Grab(), before, box->translated(-board.OnScreen(Expected::cBoardOrigin))));
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
     keyboard.Press(TKey::Return);
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(before, board.Grab()).empty(), 20000);
-    const TScreenArea redrawn = board.Settled();
-    const QString problem = Board::RingProblem(redrawn);
+    const QString problem = Board::RingProblem(board.Settled());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    // The click made while the box was open was not kept for later.
+}
+
+void TOutsideCases::errorBoxIsModalAndStopsTheRing()
+{
+    // The first tick of the program whose every tick fails opens its error
+    // box, a critical one, over the main window, and stops the ring: the
+    // board stays as it started, and Start Timer's caption comes back.
+    QString why;
+    QVERIFY2(LaunchFailingTick(&why), qPrintable(why));
+    const TShownBoard& board = fProgram.Board();
+    const TScreenArea before = board.Grab();
+    const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
+
+    board.Click(cByTimer);
+    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
+    std::optional<QRect> box;
+    QTRY_VERIFY_WITH_TIMEOUT((box = fDesktop->BoxArea(windowBefore, board)).has_value(), 20000);
+    CheckBoxAtOpen(*box);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(Board::CriticalIconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(*box))),
+             "the error box shows no critical icon");
+
+    // The main window takes no clicks while the box is open: Start Timer
+    // does not start the ring again, which would fail and open another
+    // box, and nothing of the board that the box leaves uncovered changes.
+    board.Click(cByTimer);
+    QTest::qWait(cTenTicks + cTenTicks / 2);
+    QCOMPARE(fDesktop->OpenBoxes(), std::size_t(1));
+    QVERIFY(Board::SameOutside(board.Grab(), before, box->translated(-board.OnScreen(Expected::cBoardOrigin))));
+
+    const TKeyboard keyboard(*fDesktop, fProgram);
+    QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
+    keyboard.Press(TKey::Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
+    // The click made while the box was open was not kept for later, and
+    // the ring stands still.
     QTest::qWait(cTenTicks);
-    QVERIFY(board.Grab() == redrawn);
+    QCOMPARE(fDesktop->OpenBoxes(), std::size_t(0));
+    const QString difference = board.DifferenceFromStart();
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // The caption is Start Timer again: a click starts the timer, and the
+    // next tick opens the box again.
+    board.Click(cByTimer);
+    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
 }
 
 void TOutsideCases::keyboardAloneOpensAndClosesBoxes()
 {
-    // Return, Enter or Space presses the focused button, the placeholder
-    // once Tab has brought the focus to it, and it keeps the focus when its
-    // box closes; the box that opens has the keyboard and closes on the first
-    // Return, Enter or Escape; the keyboard then belongs to the window
-    // again, even with no window manager and the pointer elsewhere. Each
-    // key is pressed once the window that should take it has the keyboard,
-    // as a person sees the box before answering it.
-    if (std::empty(Expected::cPlaceholders))
-        QSKIP("No button is a placeholder.");
-    const Expected::TButton& placeholder = std::begin(Expected::cPlaceholders)->Button;
+    // Return, Enter or Space presses the focused button, Start Timer once
+    // Tab has brought the focus to it, and it keeps the focus when the box
+    // that the failing tick opens closes; the box has the keyboard and
+    // closes on the first Return, Enter or Escape; the keyboard then
+    // belongs to the window again, even with no window manager and the
+    // pointer elsewhere. Each key is pressed once the window that should
+    // take it has the keyboard, as a person sees the box before answering
+    // it.
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(LaunchFailingTick(&why), qPrintable(why));
     const TKeyboard keyboard(*fDesktop, fProgram);
     fDesktop->GiveKeyboard(fProgram.Board());
     const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return},           {TKey::Return, TKey::Return},
                                             {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
                                             {TKey::Return, TKey::Escape},           {TKey::Space, TKey::Return}};
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
-    QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), placeholder, &why), qPrintable(why));
+    QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
     for (const auto& [opening, closing] : rounds) {
         QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
         keyboard.Press(opening);

@@ -32,9 +32,14 @@ protected:
 
     // Starts the program built here, or the one KTW305_PROGRAM names.
     bool Launch(QString* why, const TLaunch& how = {});
+    // Starts the program whose every tick fails, built here, or the one
+    // KTW305_FAILING_TICK_PROGRAM names: Start Timer opens its error box,
+    // whatever the buttons come to do.
+    bool LaunchFailingTick(QString* why);
 
     std::unique_ptr<TWindowSystem> fDesktop;
     const TProgramUnderTest fUnderTest;
+    const TProgramUnderTest fFailingTick;
     TLaunchedProgram fProgram;
 
 private slots:
@@ -44,8 +49,9 @@ private slots:
     void windowAndBoardAtStart();
     void animationShowsAColourEightTicksAfterChoosingIt();
     void eachRunChoosesColoursOfItsOwn();
-    void placeholderIsModalAndRedraws_data();
-    void placeholderIsModalAndRedraws();
+    void placeholderShowsItsBoxAndRedraws_data();
+    void placeholderShowsItsBoxAndRedraws();
+    void errorBoxIsModalAndStopsTheRing();
     void keyboardAloneOpensAndClosesBoxes();
     void keyboardAloneGoesRoundTheButtonsAndStartsTheRing();
     void endsWithStatusZero_data();

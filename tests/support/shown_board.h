@@ -35,6 +35,8 @@ public:
 
     // A point of the window on the screen.
     QPoint OnScreen(QPointF inWindow) const;
+    // Where the window's client area is on the screen.
+    QRect WindowArea() const { return QRect(fOrigin, Expected::cWindowSize * fScale); }
     // Where the board is on the screen: exactly, at a whole scale; with a
     // pixel more on every side where its edges fall inside screen pixels.
     QRect Area() const;

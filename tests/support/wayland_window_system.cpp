@@ -105,7 +105,7 @@ std::optional<QRect> TWaylandWindowSystem::BoxArea(const TScreenArea& before, co
     // What changes on the screen over the main window's client area above
     // its buttons. The box's edges may match what lies under them, so this
     // can come out a little small; a box is wider than any of the buttons.
-    const QRect client(board.OnScreen(QPoint(0, 0)), Expected::cWindowSize * board.Scale());
+    const QRect client = board.WindowArea();
     const QRect watched(client.topLeft(),
                         QSize(client.width(), int(Expected::cByTimer.Geometry.top() * board.Scale())));
     const TScreenArea now = Settled(fX, watched);

@@ -2,17 +2,23 @@
 #include "outside_cases.h"
 
 #include "board_on_screen.h"
+#include "board_words.h"
 #include "expected.h"
 #include "keyboard.h"
+#include "launched_program.h"
 #include "wait_for.h"
+#include "window_system.h"
+#include "x_session.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QtTest>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <iterator>
-#include <optional>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -174,9 +180,10 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
 
     board.Click(button);
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
-    std::optional<QRect> box;
-    QTRY_VERIFY_WITH_TIMEOUT((box = fDesktop->BoxArea(windowBefore, board)).has_value(), 20000);
-    const QString icon = Board::IconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(*box)));
+    QRect box;
+    QVERIFY2(WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, board)).isEmpty(); }, 20000),
+             "the box cannot be told apart on the screen");
+    const QString icon = Board::IconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(box)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
 
     const TKeyboard keyboard(*fDesktop, fProgram);
@@ -201,13 +208,17 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
 
     board.Click(cByTimer);
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
-    std::optional<QRect> box;
-    QTRY_VERIFY_WITH_TIMEOUT((box = fDesktop->BoxArea(windowBefore, board)).has_value(), 20000);
-    CheckBoxAtOpen(*box);
+    QRect box;
+    QVERIFY2(WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, board)).isEmpty(); }, 20000),
+             "the box cannot be told apart on the screen");
+    CheckBoxAtOpen(box);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY2(Board::CriticalIconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(*box))),
-             "the error box shows no critical icon");
+    // Under Wine the box shows a blank page where Windows shows its
+    // critical icon: there the icon tells nothing of the box.
+    if (!fProgram.Program().Windows)
+        QVERIFY2(Board::CriticalIconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(box))),
+                 "the error box shows no critical icon");
 
     // The main window takes no clicks while the box is open: Start Timer
     // does not start the ring again, which would fail and open another
@@ -215,7 +226,7 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
     board.Click(cByTimer);
     QTest::qWait(cTenTicks + cTenTicks / 2);
     QCOMPARE(fDesktop->OpenBoxes(), std::size_t(1));
-    QVERIFY(Board::SameOutside(board.Grab(), before, box->translated(-board.OnScreen(Expected::cBoardOrigin))));
+    QVERIFY(Board::SameOutside(board.Grab(), before, box.translated(-board.OnScreen(Expected::cBoardOrigin))));
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));

@@ -12,10 +12,14 @@
 // under that one, as on a desktop.
 
 #include "board_on_screen.h"
+#include "board_words.h"
 #include "expected.h"
+#include "launched_program.h"
 #include "outside_cases.h"
+#include "shown_board.h"
 #include "wait_for.h"
 #include "wayland_session.h"
+#include "window_system.h"
 #include "x_session.h"
 #include "x_window_system.h"
 
@@ -26,8 +30,10 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include <fcntl.h>
@@ -40,7 +46,6 @@ using Expected::cBlack;
 using Expected::cByTimer;
 using Expected::cCaption;
 using Expected::cRingLEDs;
-using Expected::cWhite;
 
 // The X desktop for the program that the environment names.
 std::unique_ptr<TWindowSystem> XDesktop()
@@ -101,15 +106,15 @@ void TestEndToEnd::CheckWindowAtStart()
                  qPrintable(QStringLiteral("the window's class is \"%1\", its desktop entry's StartupWMClass \"%2\"")
                                 .arg(x.WindowClass(window), launcherClass)));
     }
-    const auto geometry = x.Geometry(window);
-    QVERIFY(geometry);
-    QCOMPARE(geometry->size(), Expected::cWindowSize);
+    const QRect geometry = x.Geometry(window).value_or(QRect());
+    QVERIFY(geometry.isValid());
+    QCOMPARE(geometry.size(), Expected::cWindowSize);
     // Under Wine the window manager sees the frame that Wine draws, whose
     // least size is Wine's to tell.
     if (!fUnderTest.Windows)
         QCOMPARE(x.MinimumSize(window), std::optional(Expected::cWindowMinimumSize));
     if (!fUnderTest.Windows && !fX.Managed()) {
-        QCOMPARE(geometry->topLeft(), Expected::cWindowPosition);
+        QCOMPARE(geometry.topLeft(), Expected::cWindowPosition);
     } else {
         // On Windows a window's Left and Top are those of its outer frame,
         // so the frame's corner is at (20, 20), and the client area lies
@@ -119,10 +124,10 @@ void TestEndToEnd::CheckWindowAtStart()
         // would: at (20, 43) with Wine 8 and (20, 50) with Wine 10, whose
         // frames have no side border there and captions of 23 and 30
         // pixels; on Windows 10 it is at about (28, 51).
-        const int border = geometry->left() - Expected::cWindowPosition.x();
-        const int caption = geometry->top() - Expected::cWindowPosition.y();
+        const int border = geometry.left() - Expected::cWindowPosition.x();
+        const int caption = geometry.top() - Expected::cWindowPosition.y();
         QVERIFY2(border >= 0 && border <= 10 && caption >= 18 && caption <= 45,
-                 qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry->left()).arg(geometry->top())));
+                 qPrintable(QStringLiteral("client area at (%1, %2)").arg(geometry.left()).arg(geometry.top())));
     }
 }
 
@@ -133,10 +138,10 @@ void TestEndToEnd::CheckBoxAtOpen(const QRect&)
     // same.
     const Window box = fX.Box();
     QVERIFY(box != 0 && box != fX.MainWindow());
-    const auto boxArea = fX.X().Geometry(box);
-    const auto windowArea = fX.X().Geometry(fX.MainWindow());
-    QVERIFY(boxArea && windowArea);
-    const QPoint offset = boxArea->center() - windowArea->center();
+    const QRect boxArea = fX.X().Geometry(box).value_or(QRect());
+    const QRect windowArea = fX.X().Geometry(fX.MainWindow()).value_or(QRect());
+    QVERIFY(boxArea.isValid() && windowArea.isValid());
+    const QPoint offset = boxArea.center() - windowArea.center();
     QVERIFY2(offset.manhattanLength() <= 4,
              qPrintable(QStringLiteral("the box's centre is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
 }
@@ -189,7 +194,7 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     QString why;
     QVERIFY2(Launch(&why, {.Scale = scale}), qPrintable(why));
     const TShownBoard& board = fProgram.Board();
-    const TXSession& x = fX.X();
+    const TXSession& screen = fX.X();
     const QRect area = board.Area();
 
     // Until every ring LED has been drawn once over its start colour.
@@ -205,17 +210,17 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     board.Click(cByTimer);
     QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
     board.Click(cByTimer);
-    const TScreenArea ticked = Settled(x, area);
+    const TScreenArea ticked = Settled(screen, area);
 
     // A window that grows is repainted whole; the strip it grows by shows
     // when that repaint has reached the screen.
-    const auto geometry = x.Geometry(fX.MainWindow());
-    QVERIFY(geometry);
+    const QRect geometry = screen.Geometry(fX.MainWindow()).value_or(QRect());
+    QVERIFY(geometry.isValid());
     const QRect background(board.OnScreen(cBesideBoard), QSize(1, 1));
-    const QRect strip(board.Origin() + QPoint(geometry->width() + 4, cBesideBoard.y()), QSize(1, 1));
-    x.Resize(fX.MainWindow(), geometry->width() + 8, geometry->height());
-    QTRY_VERIFY_WITH_TIMEOUT(x.Grab(strip).At(0, 0) == x.Grab(background).At(0, 0), 20000);
-    const TScreenArea repainted = Settled(x, area);
+    const QRect strip(board.Origin() + QPoint(geometry.width() + 4, cBesideBoard.y()), QSize(1, 1));
+    screen.Resize(fX.MainWindow(), geometry.width() + 8, geometry.height());
+    QTRY_VERIFY_WITH_TIMEOUT(screen.Grab(strip).At(0, 0) == screen.Grab(background).At(0, 0), 20000);
+    const TScreenArea repainted = Settled(screen, area);
 
     int differing = 0;
     QString first;
@@ -236,11 +241,11 @@ namespace {
 // Where a display row's program is to be: ended with its line, or with
 // status 1 and the words of Qt's own, its window on the row's X server or on
 // its Wayland compositor, or running with no window to look for.
-enum class TOutcome { Ends, EndsInQt, ShowsOnX, ShowsOnWayland, Runs };
+enum class TOutcome : std::uint8_t { Ends, EndsInQt, ShowsOnX, ShowsOnWayland, Runs };
 
 // What a row starts for the program: nothing, an X server, or a Wayland
 // compositor on an X server.
-enum class TDesktop { None, X, Wayland };
+enum class TDesktop : std::uint8_t { None, X, Wayland };
 
 // A pipe's ends, closed with the object.
 struct TPipe {

@@ -1,7 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "board_on_screen.h"
 
+#include "board_words.h"
+#include "expected.h"
+#include "x_session.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
 
 namespace Board {
 

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "keyboard.h"
 
+#include "expected.h"
+#include "launched_program.h"
 #include "wait_for.h"
+#include "window_system.h"
+
+#include <cstddef>
 
 TKeyboard::TKeyboard(TWindowSystem& desktop, const TLaunchedProgram& program)
     : fDesktop(desktop)

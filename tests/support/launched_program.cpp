@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "launched_program.h"
 
+#include "wait_for.h"
+#include "x_session.h"
+
+#include <memory>
+#include <optional>
 #include <unistd.h>
 
 TProgramUnderTest TProgramUnderTest::Named(const char* variable, const QString& builtHere)

@@ -5,7 +5,10 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -83,18 +86,16 @@ void TProtocolLog::Update()
 std::vector<TToplevel> TProtocolLog::Open(const QString& title) const
 {
     std::vector<TToplevel> open;
-    for (const TToplevel& toplevel : fToplevels)
-        if (!toplevel.Destroyed && toplevel.Title == title)
-            open.push_back(toplevel);
+    std::copy_if(fToplevels.begin(), fToplevels.end(), std::back_inserter(open),
+                 [&](const TToplevel& toplevel) { return !toplevel.Destroyed && toplevel.Title == title; });
     return open;
 }
 
 TToplevel* TProtocolLog::Live(int id)
 {
-    for (auto it = fToplevels.rbegin(); it != fToplevels.rend(); ++it)
-        if (it->Id == id)
-            return it->Destroyed ? nullptr : &*it;
-    return nullptr;
+    const auto it = std::find_if(fToplevels.rbegin(), fToplevels.rend(),
+                                 [&](const TToplevel& toplevel) { return toplevel.Id == id; });
+    return it == fToplevels.rend() || it->Destroyed ? nullptr : &*it;
 }
 
 void TProtocolLog::Read(const QString& line)
@@ -120,12 +121,11 @@ void TProtocolLog::Read(const QString& line)
         fToplevels.push_back(toplevel);
     } else if (is(true, "xdg_surface", "set_window_geometry")) {
         // Its x and y, then the size.
-        for (auto it = fToplevels.rbegin(); it != fToplevels.rend(); ++it) {
-            if (it->XdgSurface == message.Id && !it->Destroyed) {
-                it->Geometry = Size(message.Arguments.section(QStringLiteral(", "), 2));
-                break;
-            }
-        }
+        const auto it = std::find_if(fToplevels.rbegin(), fToplevels.rend(), [&](const TToplevel& toplevel) {
+            return toplevel.XdgSurface == message.Id && !toplevel.Destroyed;
+        });
+        if (it != fToplevels.rend())
+            it->Geometry = Size(message.Arguments.section(QStringLiteral(", "), 2));
     } else if (is(false, "wl_keyboard", "enter")) {
         fKeyboard = object(1, "wl_surface");
     } else if (is(false, "wl_keyboard", "leave")) {

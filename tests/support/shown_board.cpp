@@ -2,8 +2,15 @@
 #include "shown_board.h"
 
 #include "board_on_screen.h"
+#include "board_words.h"
+#include "expected.h"
+#include "wait_for.h"
 
+#include <QRect>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 QPoint TShownBoard::OnScreen(QPointF inWindow) const
 {
@@ -80,8 +87,6 @@ bool TShownBoard::FocusShows(const Expected::TButton& button) const
 {
     const TScreenArea pixels = fScreen->Grab(
         QRect(OnScreen(button.Geometry.topLeft()), button.Geometry.size() * fScale));
-    for (const std::uint32_t colour : pixels.Pixels)
-        if (int(colour & 0xFF) - int(colour >> 16) > 60)
-            return true;
-    return false;
+    return std::any_of(pixels.Pixels.begin(), pixels.Pixels.end(),
+                       [](std::uint32_t colour) { return int(colour & 0xFF) - int(colour >> 16) > 60; });
 }

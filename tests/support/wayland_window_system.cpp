@@ -2,13 +2,23 @@
 #include "wayland_window_system.h"
 
 #include "board_on_screen.h"
+#include "board_words.h"
 #include "expected.h"
 #include "launched_program.h"
+#include "protocol_log.h"
 #include "shown_board.h"
 #include "wait_for.h"
+#include "x_session.h"
 
 #include <QFile>
+#include <QRect>
 #include <QtTest>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 bool TWaylandWindowSystem::Start(QString* why)
 {
@@ -81,10 +91,10 @@ std::optional<TToplevel> TWaylandWindowSystem::MainToplevel()
     if (!fLog)
         return std::nullopt;
     fLog->Update();
-    for (const TToplevel& toplevel : fLog->Toplevels())
-        if (!toplevel.Destroyed && toplevel.Title == Expected::cCaption)
-            return toplevel;
-    return std::nullopt;
+    const std::vector<TToplevel> main = fLog->Open(Expected::cCaption);
+    if (main.empty())
+        return std::nullopt;
+    return main.front();
 }
 
 std::vector<TToplevel> TWaylandWindowSystem::Boxes()
@@ -100,7 +110,7 @@ std::size_t TWaylandWindowSystem::OpenBoxes()
     return Boxes().size();
 }
 
-std::optional<QRect> TWaylandWindowSystem::BoxArea(const TScreenArea& before, const TShownBoard& board)
+QRect TWaylandWindowSystem::BoxArea(const TScreenArea& before, const TShownBoard& board)
 {
     // What changes on the screen over the main window's client area above
     // its buttons. The box's edges may match what lies under them, so this
@@ -114,9 +124,7 @@ std::optional<QRect> TWaylandWindowSystem::BoxArea(const TScreenArea& before, co
         for (int x = 0; x < now.Width; ++x)
             if (now.At(x, y) != before.At(now.Left - before.Left + x, now.Top - before.Top + y))
                 changed |= QRect(now.Left + x, now.Top + y, 1, 1);
-    if (changed.width() <= Expected::cByTimer.Geometry.width())
-        return std::nullopt;
-    return changed;
+    return changed.width() > Expected::cByTimer.Geometry.width() ? changed : QRect();
 }
 
 QRect TWaylandWindowSystem::BoxContents(const QRect& area) const
@@ -149,14 +157,14 @@ namespace {
 
 // Where the close button of Qt's decoration of the main window is on the
 // screen: the dark cross at the right end of its title bar.
-std::optional<QPoint> CloseButton(const TXSession& x, const TShownBoard& board)
+std::optional<QPoint> CloseButton(const TXSession& screen, const TShownBoard& board)
 {
     // The title bar is the 30 pixels above the client area; the close
     // button is the last of its buttons, within the last 24 pixels.
     const int scale = int(board.Scale());
     const QPoint clientTopRight = board.OnScreen(QPoint(Expected::cWindowSize.width(), 0));
     const QRect strip(clientTopRight - QPoint(24 * scale, 30 * scale), QSize(24 * scale, 30 * scale));
-    const TScreenArea pixels = x.Grab(strip);
+    const TScreenArea pixels = screen.Grab(strip);
     QRect cross;
     for (int y = 0; y < pixels.Height; ++y)
         for (int x = 0; x < pixels.Width; ++x)
@@ -178,14 +186,19 @@ bool TWaylandWindowSystem::Close(const TShownBoard& board, QString* why)
     // board, which does nothing, makes sure of both, wherever weston put
     // the window and the last case left the pointer.
     board.Click(Expected::cBesideBoard);
-    std::optional<QPoint> close;
-    if (!WaitFor([&] { return (close = CloseButton(fX, board)).has_value(); })) {
+    QPoint close;
+    const bool found = WaitFor([&] {
+        const std::optional<QPoint> seen = CloseButton(fX, board);
+        close = seen.value_or(QPoint());
+        return seen.has_value();
+    });
+    if (!found) {
         *why = QStringLiteral("no close button in the window's title bar");
         return false;
     }
     // As a person does, the pointer comes to rest on it first.
-    fX.MovePointer(close->x(), close->y());
+    fX.MovePointer(close.x(), close.y());
     QTest::qWait(500);
-    fX.Click(close->x(), close->y());
+    fX.Click(close.x(), close.y());
     return true;
 }

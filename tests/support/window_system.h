@@ -71,8 +71,8 @@ public:
     // decoration: what it hides of the main window. `before`: the screen
     // as it was before the box opened, which tells where a box stands on a
     // desktop that does not tell its clients; `board`: where the main
-    // window is. None if no box can be told apart.
-    virtual std::optional<QRect> BoxArea(const TScreenArea& before, const TShownBoard& board) = 0;
+    // window is. Empty if no box can be told apart.
+    virtual QRect BoxArea(const TScreenArea& before, const TShownBoard& board) = 0;
     // The part of that area that shows the box's own contents, its text
     // and its icon.
     virtual QRect BoxContents(const QRect& area) const = 0;

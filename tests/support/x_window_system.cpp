@@ -4,6 +4,11 @@
 #include "expected.h"
 #include "launched_program.h"
 #include "shown_board.h"
+#include "x_session.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 TXWindowSystem::TOptions TXWindowSystem::FromEnvironment(bool windowsProgram, const QString& launcher)
 {
@@ -28,7 +33,8 @@ bool TXWindowSystem::Start(QString* why)
         // Wine's desktop process serves every program of a prefix while it
         // runs, on the display it started on: it starts here, on this one.
         QProcess boot;
-        boot.setProcessEnvironment(*Environment(QProcessEnvironment::systemEnvironment(), {}, nullptr, why));
+        boot.setProcessEnvironment(
+            Environment(QProcessEnvironment::systemEnvironment(), {}, nullptr, why).value_or(QProcessEnvironment()));
         boot.start(fOptions.Wine, {QStringLiteral("wineboot"), QStringLiteral("--init")});
         if (!boot.waitForFinished(120000) || boot.exitCode() != 0) {
             *why = QStringLiteral("wineboot --init failed");
@@ -94,12 +100,10 @@ Window TXWindowSystem::Box() const
     return boxes.size() == 1 ? boxes.front() : 0;
 }
 
-std::optional<QRect> TXWindowSystem::BoxArea(const TScreenArea&, const TShownBoard&)
+QRect TXWindowSystem::BoxArea(const TScreenArea&, const TShownBoard&)
 {
     const Window box = Box();
-    if (!box)
-        return std::nullopt;
-    return fX.FrameGeometry(box);
+    return box ? fX.FrameGeometry(box).value_or(QRect()) : QRect();
 }
 
 QRect TXWindowSystem::BoxContents(const QRect& area) const

@@ -42,7 +42,7 @@ public:
     std::optional<QPoint> FindWindow(double scale, QString* why) override;
     void Forget() override;
     std::size_t OpenBoxes() override;
-    std::optional<QRect> BoxArea(const TScreenArea& before, const TShownBoard& board) override;
+    QRect BoxArea(const TScreenArea& before, const TShownBoard& board) override;
     QRect BoxContents(const QRect& area) const override;
     bool HasKeyboard(TWindow window) override;
     void GiveKeyboard(const TShownBoard& board) override;

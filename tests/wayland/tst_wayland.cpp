@@ -9,12 +9,15 @@
 #include "expected.h"
 #include "launched_program.h"
 #include "outside_cases.h"
+#include "protocol_log.h"
 #include "wayland_window_system.h"
 
 #include <QtTest>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TestWayland : public TOutsideCases {
     Q_OBJECT
@@ -44,27 +47,27 @@ void TestWayland::CheckWindowAtStart()
 {
     // The caption and the desktop entry that the window belongs to go to
     // the compositor as the top-level's title and app id.
-    const std::optional<TToplevel> main = fWayland.MainToplevel();
-    QVERIFY2(main, "no top-level window titled with the caption");
-    QCOMPARE(main->AppId, QStringLiteral("ktw305"));
-    QCOMPARE(main->Parent, 0);
+    const TToplevel main = fWayland.MainToplevel().value_or(TToplevel());
+    QVERIFY2(main.Id != 0, "no top-level window titled with the caption");
+    QCOMPARE(main.AppId, QStringLiteral("ktw305"));
+    QCOMPARE(main.Parent, 0);
     // The least size it asks for: that of its controls, and with Qt 6.8
     // what Qt's decoration adds, as the window's geometry holds it. Qt 6.4
     // asks for the controls' size alone, which a compositor takes for the
     // window's with its decoration.
-    const QSize decoration = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? main->Geometry - Expected::cWindowSize
+    const QSize decoration = QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) ? main.Geometry - Expected::cWindowSize
                                                                      : QSize(0, 0);
-    QCOMPARE(main->MinimumSize, Expected::cWindowMinimumSize + decoration);
+    QCOMPARE(main.MinimumSize, Expected::cWindowMinimumSize + decoration);
 }
 
 void TestWayland::CheckBoxAtOpen(const QRect&)
 {
     // The box is a top-level of its own, transient for the main window.
-    const std::optional<TToplevel> main = fWayland.MainToplevel();
-    QVERIFY(main);
+    const TToplevel main = fWayland.MainToplevel().value_or(TToplevel());
+    QVERIFY(main.Id != 0);
     const std::vector<TToplevel> boxes = fWayland.Boxes();
     QCOMPARE(boxes.size(), std::size_t(1));
-    QCOMPARE(boxes.front().Parent, main->Id);
+    QCOMPARE(boxes.front().Parent, main.Id);
 }
 
 void TestWayland::onlyOnX_data()

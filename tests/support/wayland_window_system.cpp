@@ -22,7 +22,7 @@
 
 bool TWaylandWindowSystem::Start(QString* why)
 {
-    return fX.Start(why) && fWayland.Start(fX, why, fScale);
+    return (fOptions.OnDisplay ? fX.Attach(why) : fX.Start(why)) && fWayland.Start(fX, why, fOptions.Scale);
 }
 
 std::optional<QProcessEnvironment> TWaylandWindowSystem::Environment(QProcessEnvironment base, const TLaunch& how,
@@ -82,7 +82,7 @@ void TWaylandWindowSystem::Forget()
 {
     // The compositor takes the window away a moment after its client has
     // gone; the next program's board is not to be confused with it.
-    WaitFor([&] { return !Board::FindBoard(Output(), fScale); });
+    WaitFor([&] { return !Board::FindBoard(Output(), fOptions.Scale); });
     fLog.reset();
 }
 
@@ -131,7 +131,7 @@ QRect TWaylandWindowSystem::BoxContents(const QRect& area) const
 {
     // The box's own title bar, which shows the window's icon in Qt's
     // decoration, is left out.
-    const int titleBar = 30 * fScale;
+    const int titleBar = 30 * fOptions.Scale;
     return area.adjusted(0, titleBar, 0, 0);
 }
 

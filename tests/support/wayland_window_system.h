@@ -20,10 +20,16 @@
 
 class TWaylandWindowSystem : public TWindowSystem {
 public:
-    // The compositor's output `scale` times as many pixels across as its
-    // logical size.
-    explicit TWaylandWindowSystem(int scale = 1)
-        : fScale(scale)
+    struct TOptions {
+        // The compositor's output this many times as many pixels across as
+        // its logical size.
+        int Scale = 1;
+        // On the X server that DISPLAY names, as a benchmark runs, instead
+        // of one of its own.
+        bool OnDisplay = false;
+    };
+    explicit TWaylandWindowSystem(TOptions options)
+        : fOptions(options)
     {
     }
 
@@ -32,7 +38,7 @@ public:
     std::optional<QProcessEnvironment> Environment(QProcessEnvironment base, const TLaunch& how, int* handedOver,
                                                    QString* why) override;
     QString OutputFile(const TLaunch& how) const override;
-    double Scale(const TLaunch&) const override { return fScale; }
+    double Scale(const TLaunch&) const override { return fOptions.Scale; }
     std::optional<QPoint> FindWindow(double scale, QString* why) override;
     void Forget() override;
     std::size_t OpenBoxes() override;
@@ -52,7 +58,7 @@ private:
     // The whole output as the screen shows it.
     TScreenArea Output() const { return fX.Grab(0, 0, fWayland.Width(), fWayland.Height()); }
 
-    int fScale;
+    TOptions fOptions;
     TXSession fX;
     TWaylandSession fWayland;
     std::unique_ptr<TProtocolLog> fLog;

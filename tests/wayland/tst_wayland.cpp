@@ -24,7 +24,7 @@ class TestWayland : public TOutsideCases {
 
 public:
     TestWayland()
-        : TOutsideCases(std::make_unique<TWaylandWindowSystem>())
+        : TOutsideCases(std::make_unique<TWaylandWindowSystem>(TWaylandWindowSystem::TOptions{}))
         , fWayland(static_cast<TWaylandWindowSystem&>(*fDesktop))
     {
     }
@@ -92,7 +92,7 @@ void TestWayland::sharpAtScaleTwo()
 {
     // An output of scale 2, on a desktop of its own: the program draws at
     // twice the pixels, each board pixel a block of 2 x 2 of its colour.
-    TWaylandWindowSystem desktop(2);
+    TWaylandWindowSystem desktop({.Scale = 2});
     QString why;
     QVERIFY2(desktop.Start(&why), qPrintable(why));
     TLaunchedProgram program(desktop);

@@ -4,6 +4,14 @@
 #include "expected.h"
 #include "x_session.h"
 
+#include "board_words.h"
+#include "expected.h"
+#include "x_session.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -126,6 +134,17 @@ QString IconIn(const TScreenArea& box)
         }
     }
     return {};
+}
+
+bool CriticalIconIn(const TScreenArea& box)
+{
+    int red = 0;
+    for (int y = 0; y < box.Height * 2 / 3; ++y)
+        for (int x = 0; x < box.Width / 4; ++x)
+            if (const std::uint32_t colour = box.At(x, y);
+                (colour >> 16) >= 0xB0 && (colour >> 8 & 0xFF) < 0x60 && (colour & 0xFF) < 0x60)
+                ++red;
+    return red >= 20;
 }
 
 } // namespace Board

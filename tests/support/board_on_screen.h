@@ -43,5 +43,8 @@ std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale = 1);
 // text; without one, the left part holds nothing but the grey background
 // and the start of the text, in black or grey.
 QString IconIn(const TScreenArea& box);
+// Whether that icon is a critical one: red, a disc or a cross, as every
+// style draws it, over more than a few pixels.
+bool CriticalIconIn(const TScreenArea& box);
 
 } // namespace Board

@@ -6,6 +6,7 @@
 // program that never showed its start board.
 
 #include "board_on_screen.h"
+#include "expected.h"
 #include "x_session.h"
 
 #include <QElapsedTimer>
@@ -30,9 +31,13 @@ bool WaitFor(TCondition condition, int milliseconds = 30000)
     return true;
 }
 
+// How long an area of the screen must stand still to count as settled: a
+// few ticks, so that a board that stands still so long is not animating.
+constexpr int cStillFor = 4 * Expected::cTickPeriod;
+
 // An area of the screen once it has stood still for `still` milliseconds,
 // or as it is after 30 s if it never does.
-inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = 400)
+inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cStillFor)
 {
     TScreenArea settled = x.Grab(area);
     QElapsedTimer stable;

@@ -9,15 +9,18 @@
 # installer gives each file that carries a version resource its version:
 # the program the project's, Qt's DLLs and plugins Qt's, winpthreads its
 # own; the GCC runtime, libstdc++ and libgcc, carries none. The entry names
-# where the program is installed.
+# where the program is installed. Installed, it shows its message boxes
+# too: the error box of the program whose every tick fails, put beside it
+# for that and taken away again.
 #
-#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST QT_VERSION
+#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST QT_VERSION FAILING_TICK_PROGRAM
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 version=$2
 publisher=$3
 endtoend=$4
 qt_version=$5
+failing_tick=$6
 . "$(dirname "$0")/fresh_prefix.sh"
 
 msi=$build/ktw305-$version-win64.msi
@@ -111,9 +114,12 @@ icon=$(wine reg query 'HKLM\Software\Classes\Installer\Products' /s 2>>"$wine_lo
 wineserver -k 2>/dev/null || true
 wineserver -w
 wineserver -p
-KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart
+cp "$failing_tick" "$installed/"
+KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$installed/$(basename "$failing_tick") KTW305_LAUNCHER=wine \
+    "$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing
 wineserver -k 2>/dev/null || true
 wineserver -w
+rm "$installed/$(basename "$failing_tick")"
 
 # The next version, packaged from the same build, replaces this one.
 IFS=. read -r major minor patch <<<"$version"

@@ -4,9 +4,11 @@
 # started in a Wine prefix of its own, where neither Qt nor the
 # compiler's runtime is on the path. It must hold the program, the plugins
 # it loads and the third-party notices, every program and DLL stripped of
-# its debugging information, and show its window with the start board.
+# its debugging information, and show its window with the start board and
+# its message boxes: the error box of the program whose every tick fails,
+# put beside it for that.
 #
-#   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN
+#   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN FAILING_TICK_PROGRAM
 #
 # STYLE_PLUGIN: the style plugin of the Qt it was built with, as the ZIP
 # holds it: styles/qwindowsvistastyle.dll of Qt 6.4,
@@ -15,6 +17,7 @@
 zip=$1
 endtoend=$2
 style_plugin=$3
+failing_tick=$4
 . "$(dirname "$0")/fresh_prefix.sh"
 
 mkdir "$work/unpacked"
@@ -32,4 +35,6 @@ done < <(cd "$folder" && find . \( -name '*.exe' -o -name '*.dll' \) -printf '%P
 "$(dirname "$0")/check_notices.sh" "$folder" "${KTW305_QT_BUILD_OPTIONS:?}"
 echo "$(basename "$zip"): $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
-KTW305_PROGRAM=$program KTW305_LAUNCHER=wine "$endtoend" windowAndBoardAtStart
+cp "$failing_tick" "$folder/"
+KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$folder/$(basename "$failing_tick") KTW305_LAUNCHER=wine \
+    "$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#include "launched_program.h"
+
+#include "wait_for.h"
+#include "x_session.h"
+
+#include <memory>
+#include <optional>
+#include <unistd.h>
+
+TProgramUnderTest TProgramUnderTest::Named(const char* variable, const QString& builtHere)
+{
+    TProgramUnderTest program;
+    program.Path = qEnvironmentVariable(variable, builtHere);
+    program.Launcher = qEnvironmentVariable("KTW305_LAUNCHER");
+    program.Windows = program.Path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive);
+    return program;
+}
+
+QString TProgramUnderTest::Said() const
+{
+    return Launcher.isEmpty() ? Path : Launcher + QLatin1Char(' ') + Path;
+}
+
+bool TLaunchedProgram::Launch(QString* why, const TProgramUnderTest& program, const TLaunch& how)
+{
+    End();
+    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndWaitForTheBoard(reason, program, how); });
+}
+
+bool TLaunchedProgram::StartAndWaitForTheBoard(QString* why, const TProgramUnderTest& program, const TLaunch& how)
+{
+    fProgram = program;
+    fProcess = std::make_unique<QProcess>();
+    int handedOver = -1;
+    const std::optional<QProcessEnvironment> environment = fDesktop.Environment(
+        how.Environment.value_or(QProcessEnvironment::systemEnvironment()), how, &handedOver, why);
+    if (!environment)
+        return false;
+    QProcessEnvironment changed = *environment;
+    for (const QString& change : how.Changes) {
+        const qsizetype equals = change.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            changed.remove(change);
+        else
+            changed.insert(change.left(equals), change.mid(equals + 1));
+    }
+    fProcess->setProcessEnvironment(changed);
+    if (const QString output = fDesktop.OutputFile(how); !output.isEmpty()) {
+        fProcess->setStandardErrorFile(output);
+        fProcess->setStandardOutputFile(QProcess::nullDevice());
+    } else if (!how.KeepOutput) {
+        fProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    EndWithThisProcess(*fProcess);
+    QString command = program.Path;
+    QStringList arguments;
+    if (!program.Launcher.isEmpty()) {
+        command = program.Launcher;
+        arguments = QStringList{program.Path};
+    }
+    if (!how.Redirections.isEmpty()) {
+        arguments = QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" ") + how.Redirections, command}
+            + arguments;
+        command = QStringLiteral("/bin/sh");
+    }
+    fProcess->start(command, arguments);
+    const bool started = fProcess->waitForStarted(10000);
+    if (handedOver >= 0)
+        close(handedOver); // the program has its own copy now
+    if (!started) {
+        *why = QStringLiteral("cannot start %1: %2").arg(program.Said(), fProcess->errorString());
+        return false;
+    }
+    const auto running = [&] { return fProcess->state() == QProcess::Running; };
+    const double scale = fDesktop.Scale(how);
+    std::optional<QPoint> origin;
+    QString missing;
+    if (!WaitFor([&] { return (origin = fDesktop.FindWindow(scale, &missing)).has_value() || !running(); })
+        || !origin) {
+        *why = running() ? missing : QStringLiteral("the program ended before it showed its window: ") + missing;
+        return false;
+    }
+    fBoard.emplace(fDesktop.Screen(), *origin, scale);
+    if (!WaitFor([&] { return fBoard->DifferenceFromStart().isEmpty(); })) {
+        *why = QStringLiteral("the start board never showed: ") + fBoard->DifferenceFromStart();
+        return false;
+    }
+    return true;
+}
+
+void TLaunchedProgram::End()
+{
+    if (!fProcess)
+        return;
+    if (fProcess->state() != QProcess::NotRunning) {
+        fProcess->kill();
+        fProcess->waitForFinished(10000);
+    }
+    fDesktop.Forget();
+    fBoard.reset();
+    fProcess.reset();
+}
+
+bool TLaunchedProgram::EndedWithStatusZero(QString* why, int milliseconds)
+{
+    if (!fProcess->waitForFinished(milliseconds)) {
+        *why = QStringLiteral("the program did not end");
+        return false;
+    }
+    if (fProcess->exitStatus() != QProcess::NormalExit || fProcess->exitCode() != 0) {
+        *why = (fProcess->exitStatus() == QProcess::NormalExit ? QStringLiteral("it ended with status %1")
+                                                               : QStringLiteral("it ended by signal %1"))
+                   .arg(fProcess->exitCode());
+        return false;
+    }
+    return true;
+}
+
+QByteArray TLaunchedProgram::OutputSoFar()
+{
+    return fProcess->readAllStandardOutput() + fProcess->readAllStandardError();
+}

@@ -60,11 +60,12 @@ QString Said(const QRect& area)
 // The colour of every pixel of `area`; empty if they are not all one.
 std::optional<std::uint32_t> OneColour(const TScreenArea& area)
 {
-    if (area.Pixels.empty() || !std::all_of(area.Pixels.begin(), area.Pixels.end(), [&](std::uint32_t pixel) {
-            return pixel == area.Pixels.front();
-        }))
+    if (area.Pixels.empty())
         return std::nullopt;
-    return area.Pixels.front();
+    const std::uint32_t first = area.Pixels.front();
+    if (!std::all_of(area.Pixels.begin(), area.Pixels.end(), [first](std::uint32_t pixel) { return pixel == first; }))
+        return std::nullopt;
+    return first;
 }
 
 // Whether a ring LED of the board shows another colour than at `start`.

@@ -29,13 +29,10 @@ TAccessibilityBus::~TAccessibilityBus()
     Stop();
 }
 
-bool TAccessibilityBus::Start(const QString& display, QString* error)
+bool TAccessibilityBus::Start(const QString& display, const QString& runtimeDir, QString* error)
 {
     fDisplay = display;
-    if (!fRuntimeDir.isValid()) {
-        *error = QStringLiteral("no temporary folder: ") + fRuntimeDir.errorString();
-        return false;
-    }
+    fRuntimeDir = runtimeDir;
     return StartSessionBus(error) && StartLauncher(error);
 }
 
@@ -48,7 +45,7 @@ bool TAccessibilityBus::StartSessionBus(QString* error)
     EndWithThisProcess(fSessionBus);
     fSessionBus.start(QStringLiteral("dbus-daemon"),
                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                       QStringLiteral("--address=unix:path=") + fRuntimeDir.filePath(QStringLiteral("bus"))});
+                       QStringLiteral("--address=unix:path=") + fRuntimeDir + QStringLiteral("/bus")});
     if (!fSessionBus.waitForStarted(10000)) {
         *error = QStringLiteral("dbus-daemon did not start: ") + fSessionBus.errorString();
         return false;
@@ -142,7 +139,7 @@ QProcessEnvironment TAccessibilityBus::Environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), fDisplay);
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fRuntimeDir);
     if (fAddress.isEmpty())
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     else

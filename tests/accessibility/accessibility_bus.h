@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QTemporaryDir>
 
 class TAccessibilityBus {
 public:
@@ -19,9 +18,10 @@ public:
     TAccessibilityBus(const TAccessibilityBus&) = delete;
     TAccessibilityBus& operator=(const TAccessibilityBus&) = delete;
 
-    // Starts both for the X display `display` and waits until the launcher
+    // Starts both for the X display `display`, their sockets in the
+    // session's runtime folder `runtimeDir`, and waits until the launcher
     // says that accessibility is on; false, with the reason, if not.
-    bool Start(const QString& display, QString* error);
+    bool Start(const QString& display, const QString& runtimeDir, QString* error);
     // Ends what Start started, each by its own process.
     void Stop();
 
@@ -34,7 +34,7 @@ private:
     bool StartLauncher(QString* error);
     bool LauncherReady(const QDBusConnection& session, QString* error) const;
 
-    QTemporaryDir fRuntimeDir;
+    QString fRuntimeDir;
     QString fDisplay;
     QString fAddress;
     QProcess fSessionBus;

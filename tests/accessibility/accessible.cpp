@@ -5,6 +5,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -70,14 +71,14 @@ TAccessible TAccessible::Desktop()
 QString TAccessible::Name() const
 {
     GError* error = nullptr;
-    QString name = Taken(atspi_accessible_get_name(fObject, &error));
+    const QString name = Taken(atspi_accessible_get_name(fObject, &error));
     return Failed(error, "reading a name") ? QString() : name;
 }
 
 QString TAccessible::Description() const
 {
     GError* error = nullptr;
-    QString description = Taken(atspi_accessible_get_description(fObject, &error));
+    const QString description = Taken(atspi_accessible_get_description(fObject, &error));
     return Failed(error, "reading a description") ? QString() : description;
 }
 
@@ -91,7 +92,7 @@ int TAccessible::Role() const
 QString TAccessible::RoleName() const
 {
     GError* error = nullptr;
-    QString name = Taken(atspi_accessible_get_role_name(fObject, &error));
+    const QString name = Taken(atspi_accessible_get_role_name(fObject, &error));
     return Failed(error, "reading a role's name") ? QString() : name;
 }
 
@@ -114,11 +115,17 @@ std::vector<TAccessible> TAccessible::Children() const
 
 TAccessible TAccessible::Find(int role, const QString& name) const
 {
-    for (const TAccessible& child : Children()) {
-        if (child.Role() == role && child.Name() == name)
-            return child;
-        if (TAccessible found = child.Find(role, name); !found.IsNull())
-            return found;
+    // The objects still to look at, the next one last: each one's children
+    // before the siblings that follow it.
+    std::vector<TAccessible> toSee = Children();
+    std::reverse(toSee.begin(), toSee.end());
+    while (!toSee.empty()) {
+        const TAccessible next = std::move(toSee.back());
+        toSee.pop_back();
+        if (next.Role() == role && next.Name() == name)
+            return next;
+        const std::vector<TAccessible> children = next.Children();
+        toSee.insert(toSee.end(), children.rbegin(), children.rend());
     }
     return {};
 }
@@ -158,7 +165,7 @@ QStringList TAccessible::Actions() const
     if (Failed(error, "counting actions"))
         count = 0;
     for (gint i = 0; i < count; ++i) {
-        QString name = Taken(atspi_action_get_action_name(action, i, &error));
+        const QString name = Taken(atspi_action_get_action_name(action, i, &error));
         if (Failed(error, "reading an action's name"))
             break;
         names << name;

@@ -1,32 +1,38 @@
 // SPDX-License-Identifier: MIT
 // KTW305 as a screen reader meets it on Linux: the built program on an X
-// server, a session bus and an accessibility bus of the test's own, read
-// through libatspi as a screen reader reads it, and what it says checked
-// against what the screen shows. On X only: the places it reads are places
-// on the screen, which a Wayland client cannot know (the Wayland stage
-// skips them for that reason).
+// desktop of the test's own (x_window_system.h) with a session bus and an
+// accessibility bus of its own, read through libatspi as a screen reader
+// reads it, and what it says checked against what the screen shows. On X
+// only: the places it reads are places on the screen, which a Wayland
+// client cannot know (the Wayland stage skips them for that reason).
 
 #include <atspi/atspi.h>
 
 #include "accessibility_bus.h"
 #include "accessible.h"
 #include "board_on_screen.h"
+#include "board_words.h"
 #include "expected.h"
+#include "launched_program.h"
+#include "shown_board.h"
 #include "wait_for.h"
 #include "x_session.h"
+#include "x_window_system.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <memory>
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace {
 
+using Board::Hex;
 using Expected::cCaption;
-
 using Expected::cShownLEDs;
 
 // The LEDs that can be seen, in the order of the board's children: the
@@ -39,8 +45,11 @@ QString Place(std::size_t i)
 {
     return QString::fromLatin1(cShownLEDs[i].Place);
 }
-
-using Board::Hex;
+// The square of the i-th on the screen.
+QRect LEDSquare(const TShownBoard& board, std::size_t i)
+{
+    return Expected::LEDSquare(board.OnScreen(Expected::cBoardOrigin + StartLED(i).Corner));
+}
 
 // A rectangle, for a message: its corner and its size.
 QString Said(const QRect& area)
@@ -53,15 +62,42 @@ std::optional<std::uint32_t> OneColour(const TScreenArea& area)
 {
     if (area.Pixels.empty())
         return std::nullopt;
-    for (const std::uint32_t pixel : area.Pixels)
-        if (pixel != area.Pixels.front())
-            return std::nullopt;
-    return area.Pixels.front();
+    const std::uint32_t first = area.Pixels.front();
+    if (!std::all_of(area.Pixels.begin(), area.Pixels.end(), [first](std::uint32_t pixel) { return pixel == first; }))
+        return std::nullopt;
+    return first;
 }
 
-// The events a screen reader speaks from that the test listens to.
-constexpr const char* cListenedTo[] = {"object:property-change:accessible-description",
-                                       "object:property-change:accessible-name", "object:announcement"};
+// Whether a ring LED of the board shows another colour than at `start`.
+bool RingChanged(const TShownBoard& board, const TScreenArea& start)
+{
+    return !Board::ChangedRingLEDs(start, board.Grab()).empty();
+}
+
+// The first of the objects in the role; null if none is.
+TAccessible WithRole(const std::vector<TAccessible>& objects, int role)
+{
+    const auto found = std::find_if(objects.begin(), objects.end(),
+                                    [&](const TAccessible& object) { return object.Role() == role; });
+    return found == objects.end() ? TAccessible() : *found;
+}
+
+// A program built beside the test, started by itself.
+TProgramUnderTest BuiltHere(const char* path)
+{
+    TProgramUnderTest program;
+    program.Path = QString::fromUtf8(path);
+    return program;
+}
+
+// The events a screen reader speaks from that the test listens to: changes
+// of description and of name, announcements, and the window that became
+// active, which a screen reader reads out when it is an alert.
+constexpr const char* cDescriptionChange = "object:property-change:accessible-description";
+constexpr const char* cNameChange = "object:property-change:accessible-name";
+constexpr const char* cAnnouncement = "object:announcement";
+constexpr const char* cActivation = "window:activate";
+constexpr const char* cListenedTo[] = {cDescriptionChange, cNameChange, cAnnouncement, cActivation};
 
 } // namespace
 
@@ -81,34 +117,34 @@ private slots:
     void captionChangeIsTheNameChangeAlone();
     void buttonsArePushButtonsNamedByTheirCaptions();
     void pressOnStartTimerStartsTheAnimation();
+    void boxIsAnAlertThatReadsItsText();
     void pressOnQuitEndsWithStatusZero_data();
     void pressOnQuitEndsWithStatusZero();
 
 private:
-    // Starts the program, waits for its window and its start board, and
-    // finds its application on the AT-SPI desktop by its process id; at
-    // once false where an earlier case's program never showed its board.
-    bool Launch(QString* why);
-    bool StartAndFindTheProgram(QString* why);
+    // Starts the program (launched_program.h) and finds its application
+    // on the AT-SPI desktop by its process id; at once false where an
+    // earlier case's program never showed its board or its application.
+    bool Launch(QString* why, const TProgramUnderTest& program);
+    bool FindTheApplication(QString* why);
     TAccessible Frame() const;
     TAccessible Board() const;
     TAccessible Button(const QString& caption) const;
     // Does the button's first action, which must be Press.
     bool Press(const TAccessible& button) const;
     // Presses Start Timer, waits until the ring shows a colour of its
-    // own, and presses Stop Timer: stopped in the middle of a revolution.
+    // own, and presses Stop Timer: stopped in the middle of a revolution,
+    // with the colours chosen last stored but not shown yet, and the LEDs
+    // drawn in the first ticks black again.
     bool RecolourSomeOfTheRing() const;
-    // Where the board is on the screen; its pixels there; once they have
-    // stood still for a while.
-    QRect BoardOnScreen() const;
-    TScreenArea Screen() const;
-    TScreenArea SettledScreen() const;
-    // An LED's square on the screen, and the colour it shows there.
-    QRect LEDSquare(std::size_t led) const;
+    // Answers the one open message box by its OK button, as a screen
+    // reader's user does, and waits until it has gone.
+    bool AnswerTheBox();
+    // The board on the screen, and the colour that an LED shows there.
+    const TShownBoard& Shown() const { return fProgram.Board(); }
     std::optional<std::uint32_t> ShownColour(std::size_t led) const;
 
-    // The events that libatspi has passed on of those a screen reader
-    // speaks from: changes of description and of name, and announcements.
+    // The events that libatspi has passed on of those listened to.
     struct THeard {
         QString Type;
         TAccessible Source;
@@ -119,21 +155,26 @@ private:
     std::vector<THeard> fHeard;
     AtspiEventListener* fListener = nullptr;
 
-    TXSession fX;
-    TFirstLaunchFailure fLaunchFailure;
+    // The program, and the one whose every tick fails, for its error box.
+    const TProgramUnderTest fBuiltHere = BuiltHere(KTW305_PROGRAM);
+    const TProgramUnderTest fFailingTick = BuiltHere(KTW305_FAILING_TICK_PROGRAM);
+    // Ended in this order: the program, the buses, the X server.
+    TXWindowSystem fDesktop{TXWindowSystem::TOptions{}};
     TAccessibilityBus fBus;
-    std::unique_ptr<QProcess> fProgram;
+    TLaunchedProgram fProgram{fDesktop};
+    TFirstLaunchFailure fLaunchFailure;
     TAccessible fApplication;
-    QPoint fOrigin;
 };
 
 void TestAtspi::initTestCase()
 {
-    QVERIFY2(QFileInfo(QStringLiteral(KTW305_PROGRAM)).isFile(),
-             "no program at " KTW305_PROGRAM ": build the target KTW305 first");
+    for (const TProgramUnderTest* program : {&fBuiltHere, &fFailingTick})
+        QVERIFY2(QFileInfo(program->Path).isFile(),
+                 qPrintable(QStringLiteral("no program at %1: build the targets KTW305 and KTW305FailingTick first")
+                                .arg(program->Path)));
     QString error;
-    QVERIFY2(fX.Start(&error), qPrintable(error));
-    QVERIFY2(fBus.Start(fX.DisplayName(), &error), qPrintable(error));
+    QVERIFY2(fDesktop.Start(&error), qPrintable(error));
+    QVERIFY2(fBus.Start(fDesktop.X().DisplayName(), fDesktop.RuntimeDir(), &error), qPrintable(error));
     // libatspi finds the accessibility bus through the display and the
     // session bus, as a screen reader started in the session does.
     const QProcessEnvironment environment = fBus.Environment();
@@ -187,64 +228,38 @@ void TestAtspi::cleanupTestCase()
         g_object_unref(fListener);
     }
     atspi_exit();
+    fProgram.End();
     fBus.Stop();
-    fX.Stop();
 }
 
 void TestAtspi::cleanup()
 {
     fApplication = TAccessible();
     fHeard.clear();
-    if (fProgram && fProgram->state() != QProcess::NotRunning) {
-        fProgram->kill();
-        fProgram->waitForFinished(10000);
-    }
-    fProgram.reset();
+    fProgram.End();
 }
 
-bool TestAtspi::Launch(QString* why)
+bool TestAtspi::Launch(QString* why, const TProgramUnderTest& program)
 {
-    return fLaunchFailure.Launch(why, [&](QString* reason) { return StartAndFindTheProgram(reason); });
+    return fLaunchFailure.Launch(why, [&](QString* reason) {
+        // In the session of the accessibility bus.
+        TLaunch how;
+        how.Environment = fBus.Environment();
+        return fProgram.Launch(reason, program, how) && FindTheApplication(reason);
+    });
 }
 
-bool TestAtspi::StartAndFindTheProgram(QString* why)
+bool TestAtspi::FindTheApplication(QString* why)
 {
-    QProcessEnvironment environment = fBus.Environment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
-    environment.remove(QStringLiteral("QT_SCREEN_SCALE_FACTORS"));
-    fProgram = std::make_unique<QProcess>();
-    fProgram->setProcessEnvironment(environment);
-    fProgram->setProcessChannelMode(QProcess::ForwardedChannels);
-    EndWithThisProcess(*fProgram);
-    fProgram->start(QStringLiteral(KTW305_PROGRAM), {});
-    if (!fProgram->waitForStarted(10000)) {
-        *why = QStringLiteral("cannot start " KTW305_PROGRAM ": ") + fProgram->errorString();
-        return false;
-    }
-    if (!WaitFor([&] { return fX.WindowsTitled(cCaption).size() == 1; })) {
-        *why = QStringLiteral("no window titled \"%1\"").arg(cCaption);
-        return false;
-    }
-    const auto geometry = fX.Geometry(fX.WindowsTitled(cCaption).front());
-    if (!geometry) {
-        *why = QStringLiteral("the window went away");
-        return false;
-    }
-    fOrigin = geometry->topLeft();
-    if (!WaitFor([&] { return Board::DifferenceFromStart(Screen()).isEmpty(); })) {
-        *why = QStringLiteral("the start board never showed: ") + Board::DifferenceFromStart(Screen());
-        return false;
-    }
-
-    const auto processId = unsigned(fProgram->processId());
+    const auto processId = unsigned(fProgram.Process().processId());
     const bool registered = WaitFor([&] {
-        for (TAccessible& application : TAccessible::Desktop().Children())
-            if (application.ProcessId() == processId) {
-                fApplication = std::move(application);
-                return true;
-            }
-        return false;
+        const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
+        const auto found = std::find_if(applications.begin(), applications.end(), [&](const TAccessible& application) {
+            return application.ProcessId() == processId;
+        });
+        if (found != applications.end())
+            fApplication = *found;
+        return found != applications.end();
     });
     if (!registered) {
         *why = QStringLiteral("the program never showed on the AT-SPI desktop");
@@ -286,44 +301,31 @@ bool TestAtspi::Press(const TAccessible& button) const
     return button.DoAction(0);
 }
 
-QRect TestAtspi::BoardOnScreen() const
-{
-    return QRect(fOrigin + Expected::cBoardOrigin, QSize(Expected::cBoardSize, Expected::cBoardSize));
-}
-
-TScreenArea TestAtspi::Screen() const
-{
-    return fX.Grab(BoardOnScreen());
-}
-
-TScreenArea TestAtspi::SettledScreen() const
-{
-    return Settled(fX, BoardOnScreen());
-}
-
-QRect TestAtspi::LEDSquare(std::size_t led) const
-{
-    return Expected::LEDSquare(fOrigin + Expected::cBoardOrigin + StartLED(led).Corner);
-}
-
 std::optional<std::uint32_t> TestAtspi::ShownColour(std::size_t led) const
 {
-    return OneColour(fX.Grab(LEDSquare(led)));
+    return OneColour(fDesktop.Screen().Grab(LEDSquare(Shown(), led)));
 }
 
 bool TestAtspi::RecolourSomeOfTheRing() const
 {
     const TAccessible button = Button(Expected::cStartCaption);
-    const TScreenArea start = Screen();
-    if (!Press(button) || !WaitFor([&] { return !(Screen() == start); }) || !Press(button))
+    const TScreenArea start = Shown().Grab();
+    if (!Press(button) || !WaitFor([&] { return RingChanged(Shown(), start); }) || !Press(button))
         return false;
     return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
+}
+
+bool TestAtspi::AnswerTheBox()
+{
+    TAccessible ok;
+    return WaitFor([&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); })
+        && Press(ok) && WaitFor([&] { return fDesktop.OpenBoxes() == 0; });
 }
 
 void TestAtspi::windowIsAFrameNamedByItsCaption()
 {
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     QCOMPARE(fApplication.Role(), int(ATSPI_ROLE_APPLICATION));
     const std::vector<TAccessible> windows = fApplication.Children();
     QCOMPARE(windows.size(), std::size_t(1));
@@ -334,59 +336,56 @@ void TestAtspi::windowIsAFrameNamedByItsCaption()
 void TestAtspi::boardIsAnImageDescribedInOneSentence()
 {
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     const TAccessible board = Board();
     QVERIFY2(!board.IsNull(), "no image named \"LED board\" in the window");
     const QString description = board.Description().trimmed();
     static const QRegularExpression oneSentence(QStringLiteral("^[A-Z][^.!?]*[a-z][^.!?]*[.]$"));
     QVERIFY2(oneSentence.match(description).hasMatch(), qPrintable(description));
-    const auto extents = board.Extents();
-    QVERIFY(extents);
-    QCOMPARE(*extents, BoardOnScreen());
+    // An object without a place says so in a warning, and is at QRect() here.
+    QCOMPARE(board.Extents().value_or(QRect()), Shown().Area());
 }
 
 void TestAtspi::ledsSayTheColourTheScreenShows_data()
 {
     // The board as it starts; stopped in the middle of a revolution, when
     // the colours last chosen are stored but not shown yet; and drawn again
-    // from its model, all stored colours shown, once the placeholder's box
-    // has been answered. The descriptions that must be read, or none where the
-    // colours are chosen at random.
+    // from its model, all stored colours shown, once a placeholder's box
+    // has been answered, for each placeholder. The descriptions that must
+    // be read, or none where the colours are chosen at random.
     QTest::addColumn<bool>("recoloured");
-    QTest::addColumn<bool>("redrawn");
+    QTest::addColumn<QString>("placeholder"); // the caption pressed; empty: none
     QTest::addColumn<QStringList>("descriptions");
     const QString black = QStringLiteral("#000000 black");
-    QTest::newRow("at start") << false << false
+    QTest::newRow("at start") << false << QString()
                               << QStringList{"#008000 dark green", black, black, black, black, black, black, black,
                                              "#FF0000 red"};
-    QTest::newRow("stopped in the middle of a revolution") << true << false << QStringList();
-    QTest::newRow("redrawn after the placeholder's box") << true << true << QStringList();
+    QTest::newRow("stopped in the middle of a revolution") << true << QString() << QStringList();
+    for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
+        QTest::addRow("redrawn after the box of %s", placeholder.Button.Caption)
+            << true << QString::fromLatin1(placeholder.Button.Caption) << QStringList();
 }
 
 void TestAtspi::ledsSayTheColourTheScreenShows()
 {
-    QFETCH(bool, recoloured);
-    QFETCH(bool, redrawn);
-    QFETCH(QStringList, descriptions);
+    QFETCH(const bool, recoloured);
+    QFETCH(const QString, placeholder);
+    QFETCH(const QStringList, descriptions);
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     // Read once at start, as a screen reader reviews the board: what it
     // reads later must be new, not what was said then.
     for (const TAccessible& led : Board().Children())
         QVERIFY(!led.Description().isEmpty());
     if (recoloured)
         QVERIFY(RecolourSomeOfTheRing());
-    if (redrawn) {
-        const TScreenArea before = SettledScreen();
-        QVERIFY(Press(Button(QLatin1String(Expected::cPlaceholder.Button.Caption))));
-        TAccessible ok;
-        QTRY_VERIFY_WITH_TIMEOUT(!(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(),
-                                 30000);
-        QVERIFY(Press(ok));
-        QTRY_VERIFY_WITH_TIMEOUT(fX.WindowsTitled(Expected::cTitle).empty(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == before), 30000);
+    if (!placeholder.isEmpty()) {
+        const TScreenArea before = Shown().Settled();
+        QVERIFY(Press(Button(placeholder)));
+        QVERIFY(AnswerTheBox());
+        QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), before), 30000);
     }
-    SettledScreen();
+    Shown().Settled();
 
     const TAccessible board = Board();
     QVERIFY(!board.IsNull());
@@ -396,21 +395,24 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
     for (std::size_t i = 0; i < leds.size(); ++i) {
         const QString place = Place(i);
         QCOMPARE(leds[i].Name(), place);
-        const auto extents = leds[i].Extents();
-        QVERIFY2(extents, qPrintable(place));
-        QVERIFY2(*extents == LEDSquare(i),
+        const std::optional<QRect> extents = leds[i].Extents();
+        if (!extents)
+            QFAIL(qPrintable(place + QStringLiteral(" has no place on the screen")));
+        const QRect square = LEDSquare(Shown(), i);
+        QVERIFY2(*extents == square,
                  qPrintable(QStringLiteral("the %1 LED (LED %2) is read at %3, its square on the screen is %4")
                                 .arg(place)
                                 .arg(cShownLEDs[i].LED)
-                                .arg(Said(*extents), Said(LEDSquare(i)))));
+                                .arg(Said(*extents), Said(square))));
         const QString description = leds[i].Description();
         const QRegularExpressionMatch match = spoken.match(description);
         QVERIFY2(match.hasMatch(), qPrintable(place + QStringLiteral(": ") + description));
         if (!descriptions.isEmpty())
             QCOMPARE(description, descriptions[qsizetype(i)]);
         // What the screen shows in every pixel of the square.
-        const auto shown = ShownColour(i);
-        QVERIFY2(shown, qPrintable(place + QStringLiteral(" is not one colour on the screen")));
+        const std::optional<std::uint32_t> shown = ShownColour(i);
+        if (!shown)
+            QFAIL(qPrintable(place + QStringLiteral(" is not one colour on the screen")));
         QVERIFY2(match.captured(1) == Hex(*shown).mid(1),
                  qPrintable(place + QStringLiteral(" says %1, the screen shows %2").arg(description, Hex(*shown))));
     }
@@ -421,10 +423,10 @@ void TestAtspi::changedLEDsAreAnnounced()
     // Those LEDs whose colour on the screen changed are announced, and no
     // others: the first ticks draw black LEDs black again.
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     fHeard.clear();
     QVERIFY(RecolourSomeOfTheRing());
-    SettledScreen();
+    Shown().Settled();
     QStringList changed;
     for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
         if (ShownColour(i) != StartLED(i).Colour)
@@ -433,7 +435,7 @@ void TestAtspi::changedLEDsAreAnnounced()
     QVERIFY(changed.contains(QStringLiteral("top")));
     const auto announced = [&] {
         QStringList names;
-        for (const TAccessible& source : Sources("object:property-change:accessible-description"))
+        for (const TAccessible& source : Sources(cDescriptionChange))
             names << source.Name();
         names.sort();
         names.removeDuplicates();
@@ -451,33 +453,32 @@ void TestAtspi::captionChangeIsTheNameChangeAlone()
     // 6.4). Nothing is announced, while the ring runs or after, and nothing
     // else changes its description but the LEDs.
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     const TAccessible button = Button(Expected::cStartCaption);
     QVERIFY(!button.IsNull());
     fHeard.clear();
     const auto nameChanges = [&] {
         QStringList said;
-        for (const THeard& heard : fHeard)
-            if (heard.Type == QLatin1String("object:property-change:accessible-name"))
-                said << heard.Source.Name();
+        for (const TAccessible& source : Sources(cNameChange))
+            said << source.Name();
         return said;
     };
     // The sources are read as they are now: the first, after the second
     // change, by the caption it has then.
     QVERIFY(Press(button));
     QTRY_COMPARE_WITH_TIMEOUT(nameChanges(), QStringList{Expected::cStopCaption}, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!Sources("object:property-change:accessible-description").empty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Sources(cDescriptionChange).empty(), 30000);
     QVERIFY(Press(button));
     const QStringList both(2, Expected::cStartCaption);
     QTRY_COMPARE_WITH_TIMEOUT(nameChanges(), both, 30000);
-    SettledScreen();
+    Shown().Settled();
     QCOMPARE(nameChanges(), both);
-    QCOMPARE(Sources("object:announcement").size(), std::size_t(0));
+    QCOMPARE(Sources(cAnnouncement).size(), std::size_t(0));
     // The only descriptions that changed are those of LEDs.
     QStringList places;
     for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
         places << Place(i);
-    for (const TAccessible& source : Sources("object:property-change:accessible-description"))
+    for (const TAccessible& source : Sources(cDescriptionChange))
         QVERIFY2(places.contains(source.Name()), qPrintable(source.Name()));
 }
 
@@ -485,13 +486,11 @@ void TestAtspi::buttonsArePushButtonsNamedByTheirCaptions()
 {
     // Each button where the screen shows it, with Press as its action.
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     for (const Expected::TButton& expected : Expected::cButtons) {
         const TAccessible button = Button(QLatin1String(expected.Caption));
         QVERIFY2(!button.IsNull(), expected.Caption);
-        const auto extents = button.Extents();
-        QVERIFY2(extents, expected.Caption);
-        QCOMPARE(*extents, expected.Geometry.translated(fOrigin));
+        QCOMPARE(button.Extents().value_or(QRect()), expected.Geometry.translated(Shown().Origin()));
         QCOMPARE(button.Actions().value(0), QStringLiteral("Press"));
     }
 }
@@ -499,17 +498,48 @@ void TestAtspi::buttonsArePushButtonsNamedByTheirCaptions()
 void TestAtspi::pressOnStartTimerStartsTheAnimation()
 {
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     const TAccessible button = Button(Expected::cStartCaption);
     QVERIFY(!button.IsNull());
-    const TScreenArea start = Screen();
+    const TScreenArea start = Shown().Grab();
     QVERIFY(Press(button));
     QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStopCaption, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), start), 30000);
 
     // The same button, pressed again, stops it.
     QVERIFY(Press(button));
     QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStartCaption, 30000);
+}
+
+void TestAtspi::boxIsAnAlertThatReadsItsText()
+{
+    // A message box as a screen reader meets it: a window of the program
+    // in the role of an alert, made active as it opens, which the reader
+    // then reads out with its text; answered by its OK. The box here is
+    // the error of the program whose every tick fails, which every build
+    // has: Start Timer, and the first tick shows it.
+    QString why;
+    QVERIFY2(Launch(&why, fFailingTick), qPrintable(why));
+    const TAccessible button = Button(Expected::cStartCaption);
+    QVERIFY(!button.IsNull());
+    fHeard.clear();
+    QVERIFY(Press(button));
+    QTRY_VERIFY_WITH_TIMEOUT(!WithRole(fApplication.Children(), ATSPI_ROLE_ALERT).IsNull(), 30000);
+    const TAccessible box = WithRole(fApplication.Children(), ATSPI_ROLE_ALERT);
+    QCOMPARE(fDesktop.OpenBoxes(), std::size_t(1));
+    const QString text = Expected::cFailingTickError + QStringLiteral("\n\n") + Expected::cTickFailedOutcome;
+    QVERIFY2(!box.Find(ATSPI_ROLE_LABEL, text).IsNull(), "the alert has no label that reads the error box's text");
+    QTRY_VERIFY_WITH_TIMEOUT(!WithRole(Sources(cActivation), ATSPI_ROLE_ALERT).IsNull(), 30000);
+    // The window behind it reads the caption the animation stopped with.
+    QCOMPARE(button.Name(), Expected::cStartCaption);
+
+    QVERIFY(AnswerTheBox());
+    // No tick comes after: no box, and the board as at start.
+    QTest::qWait(10 * Expected::cTickPeriod);
+    QCOMPARE(fDesktop.OpenBoxes(), std::size_t(0));
+    QCOMPARE(button.Name(), Expected::cStartCaption);
+    const QString difference = Shown().DifferenceFromStart();
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestAtspi::pressOnQuitEndsWithStatusZero_data()
@@ -521,18 +551,16 @@ void TestAtspi::pressOnQuitEndsWithStatusZero_data()
 
 void TestAtspi::pressOnQuitEndsWithStatusZero()
 {
-    QFETCH(bool, timerRunning);
+    QFETCH(const bool, timerRunning);
     QString why;
-    QVERIFY2(Launch(&why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
     if (timerRunning) {
-        const TScreenArea start = Screen();
+        const TScreenArea start = Shown().Grab();
         QVERIFY(Press(Button(Expected::cStartCaption)));
-        QTRY_VERIFY_WITH_TIMEOUT(!(Screen() == start), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), start), 30000);
     }
     QVERIFY(Press(Button(QLatin1String(Expected::cQuit.Caption))));
-    QVERIFY2(fProgram->waitForFinished(30000), "the program did not end");
-    QCOMPARE(fProgram->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(fProgram->exitCode(), 0);
+    QVERIFY2(fProgram.EndedWithStatusZero(&why, 30000), qPrintable(why));
 }
 
 QTEST_GUILESS_MAIN(TestAtspi)

@@ -67,7 +67,8 @@ int main(int argc, char* argv[])
     }
     TProgramUnderTest program;
     program.Path = arguments[1];
-    TWaylandWindowSystem desktop;
+    // The compositor on the X server that bench/run.py started.
+    TWaylandWindowSystem desktop({.Scale = 1, .OnDisplay = true});
     QString error;
     if (!desktop.Start(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -142,10 +142,6 @@ inline constexpr std::initializer_list<TPlaceholder> cPlaceholders = {
     {cButton1, "Button1 does nothing... yet. Revise code!"},
     {cButton2, "Button2 does nothing... yet. Revise code!"},
 };
-// The first placeholder, which some tests from outside the program still
-// press. It goes once no test uses it: it does not compile once
-// cPlaceholders is empty.
-inline constexpr const TPlaceholder& cPlaceholder = *cPlaceholders.begin();
 
 // The message when the drawing area does not take its size.
 inline const QString cSizeMessage = QStringLiteral("Size of hardcoded drawing area was changed. See code.");

@@ -4,6 +4,7 @@
 // the window on screen.
 
 #include "expected.h"
+#include "expected_board.h"
 #include "ktw305u1.h"
 #include "platform/random.h"
 #include "test_support.h"
@@ -65,7 +66,7 @@ void TestBoard::shownBoardIsTheStartTable()
 {
     auto form = ShowMainWindow();
     QVERIFY(form);
-    TExpectedBoard expected = BoardOf(cStartBoard);
+    const TExpectedBoard& expected = StartBoard();
     QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     difference = ScreenDifference(*form, expected);
@@ -194,16 +195,14 @@ void TestBoard::drawAllShowsStoredColoursAtOnce()
     form->SchemeA();
     form->SchemeA();
     // Stored at LEDs 0 and 2, drawn nowhere yet.
-    TExpectedBoard expected = BoardOf(cStartBoard);
-    QString difference = DrawingAreaDifference(*form, expected);
+    QString difference = DrawingAreaDifference(*form, StartBoard());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     form->DrawAll();
     std::array<TLED, 16> model = cStartBoard;
     model[0].Colour = 0x1E140A; // red 30, green 20, blue 10
     model[2].Colour = 0x3C3228; // red 60, green 50, blue 40
-    expected = BoardOf(model, expected);
-    difference = DrawingAreaDifference(*form, expected);
+    difference = DrawingAreaDifference(*form, BoardOf(model, StartBoard()));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

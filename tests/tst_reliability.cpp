@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include "expected.h"
+#include "expected_board.h"
 #include "ktw305u1.h"
 #include "platform/message.h"
 #include "platform/timer.h"

@@ -2,10 +2,7 @@
 #include "board_on_screen.h"
 #include "board_words.h"
 #include "expected.h"
-#include "x_session.h"
-
-#include "board_words.h"
-#include "expected.h"
+#include "expected_board.h"
 #include "x_session.h"
 
 #include <QPoint>
@@ -29,15 +26,6 @@ bool InSquare(int x, int y, QPoint corner)
 
 } // namespace
 
-std::uint32_t StartColour(int x, int y)
-{
-    std::uint32_t colour = Expected::cWhite;
-    for (const Expected::TLED& led : Expected::cStartBoard)
-        if (InSquare(x, y, led.Corner))
-            colour = led.Colour;
-    return colour;
-}
-
 int RingLEDAt(int x, int y)
 {
     for (std::size_t i = 0; i < Expected::cStartBoard.size(); i += 2)
@@ -50,11 +38,11 @@ QString DifferenceFromStart(const TScreenArea& board, int scale)
 {
     for (int y = 0; y < board.Height; ++y)
         for (int x = 0; x < board.Width; ++x)
-            if (board.At(x, y) != StartColour(x / scale, y / scale))
+            if (board.At(x, y) != StartBoard().At(x / scale, y / scale))
                 return QStringLiteral("(%1, %2) of the screen's board is %3, not %4%5")
                     .arg(x)
                     .arg(y)
-                    .arg(Hex(board.At(x, y)), Hex(StartColour(x / scale, y / scale)),
+                    .arg(Hex(board.At(x, y)), Hex(StartBoard().At(x / scale, y / scale)),
                          NearLED(QPoint(x / scale, y / scale)));
     return {};
 }
@@ -73,7 +61,7 @@ QString RingProblem(const TScreenArea& board)
     }
     for (int y = 0; y < Expected::cBoardSize; ++y)
         for (int x = 0; x < Expected::cBoardSize; ++x)
-            if (RingLEDAt(x, y) < 0 && board.At(x, y) != StartColour(x, y))
+            if (RingLEDAt(x, y) < 0 && board.At(x, y) != StartBoard().At(x, y))
                 return QStringLiteral("(%1, %2) off the ring is %3").arg(x).arg(y).arg(Hex(board.At(x, y)));
     return {};
 }

@@ -18,8 +18,6 @@
 
 namespace Board {
 
-// The start board's colour at (x, y): white, or the last LED drawn there.
-std::uint32_t StartColour(int x, int y);
 // Whether (x, y) lies in a ring LED's square, and which (0, 2, ... 14); -1 if not.
 int RingLEDAt(int x, int y);
 

@@ -72,6 +72,16 @@ bool TOutsideCases::LaunchFailingTick(QString* why)
     return fProgram.Launch(why, fFailingTick);
 }
 
+QRect TOutsideCases::OpenedBox(const TScreenArea& windowBefore)
+{
+    if (!WaitFor([&] { return fDesktop->OpenBoxes() == 1; }, 20000))
+        return {};
+    QRect box;
+    if (!WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, fProgram.Board())).isEmpty(); }, 20000))
+        return {};
+    return box;
+}
+
 void TOutsideCases::initTestCase()
 {
     QVERIFY2(QFileInfo(fUnderTest.Path).isFile(),
@@ -179,10 +189,8 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
     const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
 
     board.Click(button);
-    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
-    QRect box;
-    QVERIFY2(WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, board)).isEmpty(); }, 20000),
-             "the box cannot be told apart on the screen");
+    const QRect box = OpenedBox(windowBefore);
+    QVERIFY2(!box.isEmpty(), "no one box opened that can be told apart on the screen");
     const QString icon = Board::IconIn(Settled(fDesktop->Screen(), fDesktop->BoxContents(box)));
     QVERIFY2(icon.isEmpty(), qPrintable(QStringLiteral("the box shows an icon: ") + icon));
 
@@ -207,10 +215,8 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
     const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
 
     board.Click(cByTimer);
-    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
-    QRect box;
-    QVERIFY2(WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, board)).isEmpty(); }, 20000),
-             "the box cannot be told apart on the screen");
+    const QRect box = OpenedBox(windowBefore);
+    QVERIFY2(!box.isEmpty(), "no one box opened that can be told apart on the screen");
     CheckBoxAtOpen(box);
     if (QTest::currentTestFailed())
         return;

@@ -9,6 +9,7 @@
 
 #include "launched_program.h"
 #include "window_system.h"
+#include "x_session.h"
 
 #include <QObject>
 #include <QRect>
@@ -36,6 +37,11 @@ protected:
     // KTW305_FAILING_TICK_PROGRAM names: Start Timer opens its error box,
     // whatever the buttons come to do.
     bool LaunchFailingTick(QString* why);
+    // Where the one message box that has just opened stands on the screen
+    // (see TWindowSystem::BoxArea), once it can be told apart from
+    // `windowBefore`, the main window as it was before; empty if no one box
+    // opened, or it cannot be told apart.
+    QRect OpenedBox(const TScreenArea& windowBefore);
 
     std::unique_ptr<TWindowSystem> fDesktop;
     const TProgramUnderTest fUnderTest;

@@ -10,7 +10,6 @@
 
 #include "accessibility_bus.h"
 #include "accessible.h"
-#include "board_on_screen.h"
 #include "board_words.h"
 #include "expected.h"
 #include "launched_program.h"
@@ -68,26 +67,12 @@ std::optional<std::uint32_t> OneColour(const TScreenArea& area)
     return first;
 }
 
-// Whether a ring LED of the board shows another colour than at `start`.
-bool RingChanged(const TShownBoard& board, const TScreenArea& start)
-{
-    return !Board::ChangedRingLEDs(start, board.Grab()).empty();
-}
-
 // The first of the objects in the role; null if none is.
 TAccessible WithRole(const std::vector<TAccessible>& objects, int role)
 {
     const auto found = std::find_if(objects.begin(), objects.end(),
                                     [&](const TAccessible& object) { return object.Role() == role; });
     return found == objects.end() ? TAccessible() : *found;
-}
-
-// A program built beside the test, started by itself.
-TProgramUnderTest BuiltHere(const char* path)
-{
-    TProgramUnderTest program;
-    program.Path = QString::fromUtf8(path);
-    return program;
 }
 
 // The events a screen reader speaks from that the test listens to: changes
@@ -156,8 +141,8 @@ private:
     AtspiEventListener* fListener = nullptr;
 
     // The program, and the one whose every tick fails, for its error box.
-    const TProgramUnderTest fBuiltHere = BuiltHere(KTW305_PROGRAM);
-    const TProgramUnderTest fFailingTick = BuiltHere(KTW305_FAILING_TICK_PROGRAM);
+    const TProgramUnderTest fBuiltHere{.Path = QStringLiteral(KTW305_PROGRAM)};
+    const TProgramUnderTest fFailingTick{.Path = QStringLiteral(KTW305_FAILING_TICK_PROGRAM)};
     // Ended in this order: the program, the buses, the X server.
     TXWindowSystem fDesktop{TXWindowSystem::TOptions{}};
     TAccessibilityBus fBus;
@@ -310,7 +295,7 @@ bool TestAtspi::RecolourSomeOfTheRing() const
 {
     const TAccessible button = Button(Expected::cStartCaption);
     const TScreenArea start = Shown().Grab();
-    if (!Press(button) || !WaitFor([&] { return RingChanged(Shown(), start); }) || !Press(button))
+    if (!Press(button) || !WaitFor([&] { return Shown().RingChangedSince(start); }) || !Press(button))
         return false;
     return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
 }
@@ -383,7 +368,7 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
         const TScreenArea before = Shown().Settled();
         QVERIFY(Press(Button(placeholder)));
         QVERIFY(AnswerTheBox());
-        QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), before), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Shown().RingChangedSince(before), 30000);
     }
     Shown().Settled();
 
@@ -504,7 +489,7 @@ void TestAtspi::pressOnStartTimerStartsTheAnimation()
     const TScreenArea start = Shown().Grab();
     QVERIFY(Press(button));
     QTRY_COMPARE_WITH_TIMEOUT(button.Name(), Expected::cStopCaption, 30000);
-    QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), start), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown().RingChangedSince(start), 30000);
 
     // The same button, pressed again, stops it.
     QVERIFY(Press(button));
@@ -557,7 +542,7 @@ void TestAtspi::pressOnQuitEndsWithStatusZero()
     if (timerRunning) {
         const TScreenArea start = Shown().Grab();
         QVERIFY(Press(Button(Expected::cStartCaption)));
-        QTRY_VERIFY_WITH_TIMEOUT(RingChanged(Shown(), start), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(Shown().RingChangedSince(start), 30000);
     }
     QVERIFY(Press(Button(QLatin1String(Expected::cQuit.Caption))));
     QVERIFY2(fProgram.EndedWithStatusZero(&why, 30000), qPrintable(why));

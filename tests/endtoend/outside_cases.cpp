@@ -198,7 +198,7 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
     keyboard.Press(TKey::Return);
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(before, board.Grab()).empty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(before), 20000);
     const QString problem = Board::RingProblem(board.Settled());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -295,7 +295,7 @@ void TOutsideCases::keyboardAloneGoesRoundTheButtonsAndStartsTheRing()
     const TScreenArea start = board.Grab();
     QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
     keyboard.Press(TKey::Space);
-    QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, board.Grab()).empty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(start), 30000);
     keyboard.Press(TKey::Space);
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
@@ -333,7 +333,7 @@ void TOutsideCases::endsWithStatusZero()
         if (timerRunning) {
             const TScreenArea start = board.Grab();
             board.Click(cByTimer);
-            QTRY_VERIFY_WITH_TIMEOUT(!Board::ChangedRingLEDs(start, board.Grab()).empty(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(start), 30000);
         }
         if (how == QLatin1String("mouse")) {
             board.Click(cQuit);

@@ -441,15 +441,8 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     fill(named);
     QProcessEnvironment programEnvironment = WithoutDisplays();
     programEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fX.RuntimeDir());
-    for (const QString& entry : std::as_const(environment)) {
-        const qsizetype equals = entry.indexOf('=');
-        if (equals < 0)
-            programEnvironment.remove(entry);
-        else
-            programEnvironment.insert(entry.left(equals), entry.mid(equals + 1));
-    }
     QProcess program;
-    program.setProcessEnvironment(programEnvironment);
+    program.setProcessEnvironment(ChangedEnvironment(programEnvironment, environment));
     EndWithThisProcess(program);
     program.start(fUnderTest.Path, arguments);
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));

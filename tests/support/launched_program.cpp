@@ -22,6 +22,18 @@ QString TProgramUnderTest::Said() const
     return Launcher.isEmpty() ? Path : Launcher + QLatin1Char(' ') + Path;
 }
 
+QProcessEnvironment ChangedEnvironment(QProcessEnvironment base, const QStringList& changes)
+{
+    for (const QString& change : changes) {
+        const qsizetype equals = change.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            base.remove(change);
+        else
+            base.insert(change.left(equals), change.mid(equals + 1));
+    }
+    return base;
+}
+
 bool TLaunchedProgram::Launch(QString* why, const TProgramUnderTest& program, const TLaunch& how)
 {
     End();
@@ -37,15 +49,7 @@ bool TLaunchedProgram::StartAndWaitForTheBoard(QString* why, const TProgramUnder
         how.Environment.value_or(QProcessEnvironment::systemEnvironment()), how, &handedOver, why);
     if (!environment)
         return false;
-    QProcessEnvironment changed = *environment;
-    for (const QString& change : how.Changes) {
-        const qsizetype equals = change.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            changed.remove(change);
-        else
-            changed.insert(change.left(equals), change.mid(equals + 1));
-    }
-    fProcess->setProcessEnvironment(changed);
+    fProcess->setProcessEnvironment(ChangedEnvironment(*environment, how.Changes));
     if (const QString output = fDesktop.OutputFile(how); !output.isEmpty()) {
         fProcess->setStandardErrorFile(output);
         fProcess->setStandardOutputFile(QProcess::nullDevice());

@@ -26,8 +26,8 @@
 // A program to run: the one built beside the test, or the one that the
 // environment names instead, started by itself or through a launcher.
 struct TProgramUnderTest {
-    QString Path;
-    QString Launcher; // empty: the program is started itself
+    QString Path = {};
+    QString Launcher = {}; // empty: the program is started itself
     bool Windows = false;
 
     // The program that `variable` names, else `builtHere`; through the
@@ -58,6 +58,10 @@ struct TLaunch {
     // /bin/sh: "<&-" closes standard input.
     QString Redirections = {};
 };
+
+// `base` with `changes` made to it: variables set ("NAME=value") or
+// removed ("NAME"), in order.
+QProcessEnvironment ChangedEnvironment(QProcessEnvironment base, const QStringList& changes);
 
 class TLaunchedProgram {
 public:

@@ -68,6 +68,11 @@ QString TShownBoard::DifferenceFromStart() const
     return {};
 }
 
+bool TShownBoard::RingChangedSince(const TScreenArea& before) const
+{
+    return !Board::ChangedRingLEDs(before, Grab()).empty();
+}
+
 void TShownBoard::Click(QPoint inWindow) const
 {
     const QPoint onScreen = OnScreen(inWindow);

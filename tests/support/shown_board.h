@@ -57,6 +57,9 @@ public:
     // whole scale; elsewhere, where Qt places the pixels, the middles of
     // the top LED and the centre.
     QString DifferenceFromStart() const;
+    // Whether a ring LED shows another colour now than in `before`, a grab
+    // of the board. At scale 1.
+    bool RingChangedSince(const TScreenArea& before) const;
 
     // Clicks a point of the window, the centre of a button say.
     void Click(QPoint inWindow) const;

@@ -37,11 +37,22 @@ bool TWaylandSession::Start(const TXSession& x, QString* error, int scale)
     fCompositor.setStandardOutputFile(QProcess::nullDevice());
     fCompositor.setStandardErrorFile(RuntimeDir() + QStringLiteral("/weston.log"));
     EndWithThisProcess(fCompositor);
-    // No configuration of the machine's, no screen blanking while a test
-    // waits, and the CPU renderer, which needs no GPU.
+    // No configuration of the machine's, but keys that do not repeat: a
+    // key that a test holds down while it waits for a box to close is one
+    // press, however long the wait, as the compositor's clients repeat a
+    // held key themselves, after the delay that it tells them. No screen
+    // blanking while a test waits, and the CPU renderer, which needs no GPU.
+    const QString config = RuntimeDir() + QStringLiteral("/weston.ini");
+    QFile configFile(config);
+    if (!configFile.open(QIODevice::WriteOnly)
+        || configFile.write(QByteArrayLiteral("[keyboard]\nrepeat-delay=600000\n")) < 0) {
+        *error = QStringLiteral("cannot write %1: %2").arg(config, configFile.errorString());
+        return false;
+    }
+    configFile.close();
     fCompositor.start(QStringLiteral("weston"),
                       {QStringLiteral("--backend=x11-backend.so"), QStringLiteral("--use-pixman"),
-                       QStringLiteral("--no-config"), QStringLiteral("--idle-time=0"),
+                       QStringLiteral("--config=") + config, QStringLiteral("--idle-time=0"),
                        QStringLiteral("--socket=") + SocketName(), QStringLiteral("--width=%1").arg(cWidth),
                        QStringLiteral("--height=%1").arg(cHeight), QStringLiteral("--scale=%1").arg(scale)});
     if (!fCompositor.waitForStarted(10000)) {

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "window_system.h"
 
-#include <QByteArray>
-#include <QString>
-#include <QStringList>
+#include "wayland_socket.h"
+
+#include <QByteArrayList>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <utility>
-#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -21,24 +22,9 @@
 
 namespace {
 
-// A message of Qt's, held back with what its context says.
-struct THeldMessage {
-    QtMsgType Type;
-    QByteArray File;
-    int Line;
-    QByteArray Function;
-    QByteArray Category; // null where Qt gave none
-    QString Text;
-};
-
 std::mutex gLock; // Qt may write from threads of its own meanwhile
-std::vector<THeldMessage> gHeldBack;
+TWindowSystemFailure gFailure{{}};
 QtMessageHandler gPrevious = nullptr;
-// The displays Qt is to open, as the program was started: libwayland
-// unsets WAYLAND_SOCKET once it has taken the connection.
-QByteArray gXDisplay;
-QByteArray gWaylandDisplay;
-QByteArray gWaylandSocket;
 
 void OpenClosedStandardStreams()
 {
@@ -53,93 +39,54 @@ void OpenClosedStandardStreams()
 #endif
 }
 
-// What Qt's X platform opens: the display that -display names among the
-// arguments, else DISPLAY's.
-QByteArray XDisplayName(int argc, char** argv)
+QByteArray Quoted(const QByteArray& name)
 {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], "-display") == 0 || qstrcmp(argv[i], "--display") == 0)
-            return argv[i + 1];
-    }
-    return qgetenv("DISPLAY");
+    return '"' + name + '"';
 }
 
-QString Quoted(const QByteArray& name)
+// Whether a message in `category` comes from Qt's X platform: the
+// categories that its library (libQt6XcbQpa) writes in, of Qt 6.4 to 6.8,
+// but for those that Qt's GUI library shares.
+bool IsX(const QByteArray& category)
 {
-    return QLatin1Char('"') + QString::fromLocal8Bit(name) + QLatin1Char('"');
+    static const QByteArrayList cXCategories{
+        "qt.qpa.clipboard",    "qt.qpa.events", "qt.qpa.events.reader", "qt.qpa.gl",   "qt.qpa.input",
+        "qt.qpa.input.events", "qt.qpa.screen", "qt.qpa.window",        "qt.qpa.xdnd", "qt.qpa.xkeyboard"};
+    return category == "qt.qpa.xcb" || category.startsWith("qt.qpa.xcb.") || cXCategories.contains(category);
 }
 
-QString XDisplay()
+// Whether a message in `category` comes from Qt's Wayland platform: those
+// that its library (libQt6WaylandClient) writes in. Where that platform
+// passes on the error of a system call, such as the connection breaking,
+// it gives no category.
+bool IsWayland(const char* category)
 {
-    return gXDisplay.isEmpty() ? QStringLiteral("an X display (DISPLAY is not set)")
-                               : QStringLiteral("the X display ") + Quoted(gXDisplay);
+    const QByteArray name(category);
+    return category == nullptr || name == "qt.qpa.wayland" || name.startsWith("qt.qpa.wayland.")
+        || name == "qt.qpa.input.methods";
 }
 
-QString WaylandDisplay(const QString& reason)
+// Qt's messages pass on as they came; if Qt gives up on the window system,
+// its own words for it are printed too, then the program's line.
+void PassOn(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    QString display;
-    if (!gWaylandSocket.isNull())
-        display = QStringLiteral("the Wayland connection handed over in WAYLAND_SOCKET ") + Quoted(gWaylandSocket);
-    else
-        display = QStringLiteral("the Wayland display ")
-            + Quoted(gWaylandDisplay.isEmpty() ? QByteArrayLiteral("wayland-0") : gWaylandDisplay);
-    return reason.isEmpty() ? display : display + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
-
-// The program's line, from what Qt said while it failed. Qt says it in
-// categories of its own: X's in qt.qpa.xcb, Wayland's in qt.qpa.wayland,
-// and its attempts to load a platform in qt.qpa.plugin. Where Qt's Wayland
-// platform passes on the error of a system call, such as a bad descriptor
-// in WAYLAND_SOCKET, it gives no category: that is the reason told beside
-// the display. X's message says no more than the display's name.
-QString FailureLine()
-{
-    QStringList displays; // in the order Qt tried them
-    QStringList pluginProblems;
-    qsizetype wayland = -1; // where Wayland's stands among them
-    QString waylandReason;
-    bool x = false;
-    for (const THeldMessage& message : gHeldBack) {
-        const QByteArray& category = message.Category;
-        if (category.startsWith("qt.qpa.xcb")) {
-            if (!std::exchange(x, true))
-                displays.append(QString());
-        } else if (category.isNull() || category.startsWith("qt.qpa.wayland")) {
-            if (wayland < 0) {
-                wayland = displays.size();
-                displays.append(QString());
-            }
-            if (category.isNull() && waylandReason.isEmpty())
-                waylandReason = message.Text;
-        } else if (category == "qt.qpa.plugin" && (message.Type == QtWarningMsg || message.Type == QtCriticalMsg)) {
-            pluginProblems.append(message.Text);
-        }
-    }
-    if (x && wayland < 0 && gXDisplay.isEmpty() && gWaylandDisplay.isEmpty() && gWaylandSocket.isNull())
-        return QStringLiteral("KTW305: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    for (qsizetype i = 0; i < displays.size(); ++i)
-        displays[i] = i == wayland ? WaylandDisplay(waylandReason) : XDisplay();
-    if (!displays.isEmpty())
-        return QStringLiteral("KTW305: cannot open ") + displays.join(QStringLiteral(", nor "));
-    // No platform got as far as its display, as when QT_QPA_PLATFORM names
-    // one that is not there.
-    QString line = QStringLiteral("KTW305: cannot open the window system");
-    if (!pluginProblems.isEmpty())
-        line += QStringLiteral(": ") + pluginProblems.join(QStringLiteral("; "));
-    return line;
-}
-
-void HoldBack(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    const std::lock_guard lock(gLock);
     if (type != QtFatalMsg) {
-        gHeldBack.push_back({type, context.file, context.line, context.function, context.category, text});
+        {
+            const std::lock_guard lock(gLock);
+            gFailure.Note(context.category);
+        }
+        gPrevious(type, context, text);
         return;
     }
-    // Qt has given up on the window system. Ending here, at once, is sound:
-    // no window has been shown, no file written, nothing made that is to be
-    // kept; Qt would abort, with a core dump that tells nothing new.
-    const QByteArray line = FailureLine().toLocal8Bit() + '\n';
+    gPrevious(type, context, text);
+    QByteArray line;
+    {
+        const std::lock_guard lock(gLock);
+        line = gFailure.Line() + '\n';
+    }
+    // Ending here, at once, is sound: no window has been shown, no file
+    // written, nothing made that is to be kept; Qt would abort, with a
+    // core dump that tells nothing new.
     std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
     std::fflush(stderr);
     std::_Exit(1);
@@ -147,28 +94,77 @@ void HoldBack(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 } // namespace
 
+TWindowSystemFailure::TWindowSystemFailure(TDisplays displays)
+    : fDisplays(std::move(displays))
+{
+}
+
+void TWindowSystemFailure::Note(const char* category)
+{
+    std::optional<TPlatform> platform;
+    if (IsWayland(category))
+        platform = TPlatform::Wayland;
+    else if (IsX(category))
+        platform = TPlatform::X;
+    if (platform && std::find(fTried.cbegin(), fTried.cend(), *platform) == fTried.cend())
+        fTried.push_back(*platform);
+}
+
+QByteArray TWindowSystemFailure::Line() const
+{
+    const TDisplays& named = fDisplays;
+    if (fTried == std::vector{TPlatform::X} && named.X.isEmpty() && named.Wayland.isEmpty()
+        && named.WaylandSocket.isNull())
+        return QByteArrayLiteral("KTW305: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // No platform got as far as its display, or none said so: Qt's own
+    // words above say why.
+    if (fTried.empty())
+        return QByteArrayLiteral("KTW305: cannot open the window system");
+    QByteArrayList displays;
+    for (const TPlatform platform : fTried) {
+        if (platform == TPlatform::X) {
+            displays.append(named.X.isEmpty() ? QByteArrayLiteral("an X display (DISPLAY is not set)")
+                                              : "the X display " + Quoted(named.X));
+        } else if (!named.WaylandSocket.isNull()) {
+            QByteArray display = "the Wayland connection handed over in WAYLAND_SOCKET " + Quoted(named.WaylandSocket);
+            if (!named.StaleWaylandSocket.isEmpty())
+                display += " (" + named.StaleWaylandSocket + ')';
+            displays.append(display);
+        } else {
+            displays.append("the Wayland display "
+                            + Quoted(named.Wayland.isEmpty() ? QByteArrayLiteral("wayland-0") : named.Wayland));
+        }
+    }
+    return "KTW305: cannot open " + displays.join(", nor ");
+}
+
+QByteArray XDisplayName(int argc, char** argv)
+{
+    // Qt's X platform reads the arguments in turn, so the last one counts.
+    QByteArray display = qgetenv("DISPLAY");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "-display") == 0 || qstrcmp(argv[i], "--display") == 0)
+            display = argv[++i];
+    }
+    return display;
+}
+
 int& WatchWindowSystemOpening(int& argc, char** argv)
 {
     OpenClosedStandardStreams();
-    gXDisplay = XDisplayName(argc, argv);
-    gWaylandDisplay = qgetenv("WAYLAND_DISPLAY");
-    gWaylandSocket = qEnvironmentVariableIsSet("WAYLAND_SOCKET") ? qgetenv("WAYLAND_SOCKET") : QByteArray();
-    gPrevious = qInstallMessageHandler(HoldBack);
+    TWindowSystemFailure::TDisplays displays;
+    displays.X = XDisplayName(argc, argv);
+    displays.Wayland = qgetenv("WAYLAND_DISPLAY");
+    // libwayland unsets WAYLAND_SOCKET once it has taken the connection.
+    if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
+        displays.WaylandSocket = qgetenv("WAYLAND_SOCKET");
+    displays.StaleWaylandSocket = RefuseStaleWaylandSocket();
+    gFailure = TWindowSystemFailure(std::move(displays));
+    gPrevious = qInstallMessageHandler(PassOn);
     return argc;
 }
 
 void WindowSystemOpened()
 {
     qInstallMessageHandler(gPrevious);
-    std::vector<THeldMessage> held;
-    {
-        const std::lock_guard lock(gLock);
-        held.swap(gHeldBack);
-    }
-    const auto orNull = [](const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); };
-    for (const THeldMessage& message : held) {
-        const QMessageLogContext context(orNull(message.File), message.Line, orNull(message.Function),
-                                         orNull(message.Category));
-        gPrevious(message.Type, context, message.Text);
-    }
 }

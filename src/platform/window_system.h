@@ -1,19 +1,61 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
 // Qt opens the window system while the application object is made, and
 // when it cannot, it aborts, with a core dump and advice to reinstall. The
-// program watches that step: meanwhile Qt's messages are held back; if Qt
-// gives up, the program says in one line which display it could not open,
-// with Qt's reason where that helps, and ends with status 1. If Qt opens
-// it, the messages held back go on as they came, and Qt's own handling of
-// messages is back.
+// program watches that step. Qt's messages pass on at once, as they came,
+// to the handler that was there before, so that QT_MESSAGE_PATTERN,
+// QT_LOGGING_RULES and QT_FATAL_WARNINGS work as in any Qt program; the
+// watch only notes whose they are. If Qt gives up, its own words for it
+// are printed like any message, then the program's line, which says which
+// display it could not open, and the program ends with status 1.
 
 // Begins the watch, with the program's arguments: to be called just before
 // the application object is made, which takes argc back from it. On Unix it
 // first opens standard input, output and error on /dev/null where they are
-// closed, so that no connection or file that Qt opens takes their place.
+// closed, so that no connection or file that Qt opens takes their place,
+// and sees that a Wayland connection handed over is one
+// (wayland_socket.h).
 int& WatchWindowSystemOpening(int& argc, char** argv);
 
 // Ends the watch, once the application object is made.
 void WindowSystemOpened();
+
+// What the watch notes of Qt's messages, and the line it makes of them.
+class TWindowSystemFailure {
+public:
+    // The displays named where the program starts: the X display that the
+    // last -display argument names, else DISPLAY; WAYLAND_DISPLAY; and
+    // WAYLAND_SOCKET, null where it is not set, with why the connection it
+    // hands over cannot be one, if it cannot.
+    struct TDisplays {
+        QByteArray X{};
+        QByteArray Wayland{};
+        QByteArray WaylandSocket{};
+        QByteArray StaleWaylandSocket{};
+    };
+
+    explicit TWindowSystemFailure(TDisplays displays);
+
+    // A message of Qt's other than the fatal one, with its category (null
+    // where Qt gave none).
+    void Note(const char* category);
+
+    // The program's line: which displays Qt could not open, in the order
+    // it tried them, as far as its messages tell.
+    [[nodiscard]] QByteArray Line() const;
+
+private:
+    enum class TPlatform : std::uint8_t { X, Wayland };
+    TDisplays fDisplays;
+    std::vector<TPlatform> fTried; // in the order Qt tried them
+};
+
+// The X display that Qt's X platform opens: the one that the last
+// -display (or --display) among the arguments names, else DISPLAY's.
+QByteArray XDisplayName(int argc, char** argv);

@@ -23,8 +23,10 @@
 #include "x_session.h"
 #include "x_window_system.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -35,8 +37,11 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -78,6 +83,8 @@ private slots:
     void tickLeavesWhatAFullRepaintShows();
     void opensItsDisplayOrSaysWhichAndEnds_data();
     void opensItsDisplayOrSaysWhichAndEnds();
+    void refusesAStaleWaylandConnection_data();
+    void refusesAStaleWaylandConnection();
     void endsWhenItsDisplayGoesAtStart_data();
     void endsWhenItsDisplayGoesAtStart();
     void runsWithStandardStreamsClosed_data();
@@ -238,28 +245,43 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
 
 namespace {
 
-// Where a display row's program is to be: ended with its line, or with
-// status 1 and the words of Qt's own, its window on the row's X server or on
-// its Wayland compositor, or running with no window to look for.
-enum class TOutcome : std::uint8_t { Ends, EndsInQt, ShowsOnX, ShowsOnWayland, Runs };
+// Where a display row's program is to be: ended with its line and status
+// 1, aborted by Qt as its user asked, its window on the row's X server or
+// on its Wayland compositor, or running with no window to look for.
+enum class TOutcome : std::uint8_t { Ends, AbortsAsAsked, ShowsOnX, ShowsOnWayland, Runs };
 
 // What a row starts for the program: nothing, an X server, or a Wayland
 // compositor on an X server.
 enum class TDesktop : std::uint8_t { None, X, Wayland };
 
-// A pipe's ends, closed with the object.
-struct TPipe {
-    int Ends[2] = {-1, -1};
-    TPipe() { QVERIFY(pipe(Ends) == 0); }
-    ~TPipe()
+// Descriptors open in the test, and so in the program it starts (none of
+// them close-on-exec), closed with the object.
+struct TOpened {
+    std::vector<int> Descriptors;
+    TOpened() = default;
+    ~TOpened()
     {
-        for (const int end : Ends)
-            if (end >= 0)
-                close(end);
+        for (const int descriptor : Descriptors)
+            close(descriptor);
     }
-    TPipe(const TPipe&) = delete;
-    TPipe& operator=(const TPipe&) = delete;
+    TOpened(const TOpened&) = delete;
+    TOpened& operator=(const TOpened&) = delete;
+    int Keep(int descriptor)
+    {
+        if (descriptor >= 0)
+            Descriptors.push_back(descriptor);
+        return descriptor;
+    }
 };
+
+// A pipe's ends.
+std::array<int, 2> Pipe(TOpened& opened)
+{
+    std::array<int, 2> ends{-1, -1};
+    if (pipe(ends.data()) == 0)
+        std::for_each(ends.begin(), ends.end(), [&](int end) { opened.Keep(end); });
+    return ends;
+}
 
 // A descriptor that nothing in the test has open, as a launcher that has
 // gone may leave in WAYLAND_SOCKET.
@@ -282,6 +304,110 @@ QProcessEnvironment WithoutDisplays()
     return environment;
 }
 
+// What WAYLAND_SOCKET may name that is no connection to a compositor.
+enum class TStale : std::uint8_t {
+    NotANumber,
+    NotOpen,
+    StandardInput, // on /dev/null
+    StandardOutput,
+    StandardError,
+    PipeReadEnd,
+    PipeWriteEnd,
+    RegularFile,
+    NullDevice,
+    ClosedPeer,
+    Listening,
+    Unconnected,
+    Tcp,
+};
+
+// What WAYLAND_SOCKET is set to for the kind, with a descriptor of that kind
+// opened in `opened`, and where a socket needs a path, in `folder`.
+QString StaleValue(TStale stale, TOpened& opened, const QString& folder)
+{
+    const auto local = [&] { return opened.Keep(socket(AF_UNIX, SOCK_STREAM, 0)); };
+    const auto bound = [&](int descriptor) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(folder + QStringLiteral("/listening"));
+        std::memcpy(address.sun_path, path.constData(),
+                    std::min(std::size_t(path.size()), sizeof address.sun_path - 1));
+        const bool done = bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+            && listen(descriptor, 1) == 0;
+        return done ? descriptor : -1;
+    };
+    int descriptor = -1;
+    switch (stale) {
+    case TStale::NotANumber:
+        return QStringLiteral("abc");
+    case TStale::NotOpen:
+        descriptor = ClosedDescriptor();
+        break;
+    case TStale::StandardInput:
+        descriptor = STDIN_FILENO;
+        break;
+    case TStale::StandardOutput:
+        descriptor = STDOUT_FILENO;
+        break;
+    case TStale::StandardError:
+        descriptor = STDERR_FILENO;
+        break;
+    case TStale::PipeReadEnd:
+        descriptor = Pipe(opened)[0];
+        break;
+    case TStale::PipeWriteEnd:
+        descriptor = Pipe(opened)[1];
+        break;
+    case TStale::RegularFile:
+        descriptor = opened.Keep(
+            open(QFile::encodeName(QCoreApplication::applicationFilePath()).constData(), O_RDONLY));
+        break;
+    case TStale::NullDevice:
+        descriptor = opened.Keep(open("/dev/null", O_RDWR));
+        break;
+    case TStale::ClosedPeer: {
+        std::array<int, 2> pair{-1, -1};
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair.data()) == 0) {
+            close(pair[1]);
+            descriptor = opened.Keep(pair[0]);
+        }
+        break;
+    }
+    case TStale::Listening:
+        descriptor = bound(local());
+        break;
+    case TStale::Unconnected:
+        descriptor = local();
+        break;
+    case TStale::Tcp:
+        descriptor = opened.Keep(socket(AF_INET, SOCK_STREAM, 0));
+        break;
+    }
+    return descriptor >= 0 ? QString::number(descriptor) : QString();
+}
+
+// What is wrong with what a program that could not open its display said
+// on standard error, or nothing: its last line, the program's, is to name
+// each of `named`; the lines above it are Qt's and the libraries' own, none
+// of them the program's, and where `above` is given, one of them holds it.
+QString FaultInWhatItSaid(const QString& said, const QStringList& named, const QString& above)
+{
+    const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QLatin1String ours("KTW305: ");
+    if (lines.isEmpty() || !lines.last().startsWith(ours + QLatin1String("cannot open ")))
+        return QStringLiteral("its last line is not the program's");
+    for (const QString& name : named)
+        if (!lines.last().contains(name))
+            return QStringLiteral("its line does not name %1").arg(name);
+    const auto qtLines = lines.mid(0, lines.size() - 1);
+    if (std::any_of(qtLines.cbegin(), qtLines.cend(), [&](const QString& line) { return line.startsWith(ours); }))
+        return QStringLiteral("it wrote more than one line of its own");
+    if (!above.isEmpty()
+        && std::none_of(qtLines.cbegin(), qtLines.cend(), [&](const QString& line) { return line.contains(above); }))
+        return QStringLiteral("no line above its own holds \"%1\"").arg(above);
+    return {};
+}
+
 // Whether the program has shown its start board on the compositor.
 bool BoardOnWayland(const TXSession& x, const TWaylandSession& wayland)
 {
@@ -295,6 +421,7 @@ bool BoardOnWayland(const TXSession& x, const TWaylandSession& wayland)
 
 Q_DECLARE_METATYPE(TOutcome)
 Q_DECLARE_METATYPE(TDesktop)
+Q_DECLARE_METATYPE(TStale)
 
 void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
 {
@@ -305,21 +432,21 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
     // the compositor's runtime folder, "%5" for a connection to the
     // compositor handed over, "%6" for a descriptor that is not open and
     // "%7" for a pipe's end; where the program is to be; and when it ends,
-    // what its one line names, after at most one line of a library's own
-    // that holds `library`, or while its window shows, how lines that it
-    // writes begin.
+    // what its line, the last, names, and what one of Qt's or a library's
+    // lines above it holds (`above`), or while its window shows, how lines
+    // that it writes begin.
     QTest::addColumn<TDesktop>("desktop");
     QTest::addColumn<TXServerOptions>("serverOptions");
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<TOutcome>("outcome");
     QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("above");
     const QString dead = QStringLiteral(":64999");
-    const TXServerOptions x;
+    const TXServerOptions x{};
     const TDesktop none = TDesktop::None;
     const TDesktop wayland = TDesktop::Wayland;
-    const QStringList noArguments;
+    const QStringList noArguments{};
     QTest::newRow("no display") << none << x << QStringList() << noArguments << TOutcome::Ends
                                 << QStringList{"DISPLAY", "WAYLAND_DISPLAY"} << QString();
     QTest::newRow("X display that does not answer") << none << x << QStringList{"DISPLAY=" + dead} << noArguments
@@ -336,9 +463,14 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
     QTest::newRow("Wayland, then X, as QT_QPA_PLATFORM asks, neither answering")
         << none << x << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead}
         << noArguments << TOutcome::Ends << QStringList{"nonexistent", dead} << QString();
+    // No platform gets as far as a display: Qt's words say which it lacks.
     QTest::newRow("platform that does not exist")
         << TDesktop::X << x << QStringList{"QT_QPA_PLATFORM=nonexistent", "DISPLAY=:%1"} << noArguments
-        << TOutcome::Ends << QStringList{"nonexistent"} << QString();
+        << TOutcome::Ends << QStringList{"the window system"} << QStringLiteral("\"nonexistent\"");
+    // The user asked Qt to abort at its first warning: it says it first.
+    QTest::newRow("warnings made fatal, with an X display that does not answer")
+        << none << x << QStringList{"QT_FATAL_WARNINGS=1", "DISPLAY=" + dead} << noArguments << TOutcome::AbortsAsAsked
+        << QStringList() << dead;
     QTest::newRow("offscreen platform") << none << x << QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=" + dead}
                                         << noArguments << TOutcome::Runs << QStringList() << QString();
     // libxcb writes the reason of a server that refuses the program itself.
@@ -369,9 +501,20 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
     QTest::newRow("X display on the command line")
         << TDesktop::X << x << QStringList{"DISPLAY=" + dead} << QStringList{"-display", ":%1"} << TOutcome::ShowsOnX
         << QStringList() << QString();
+    // As Qt's X platform reads them, the last counts.
+    QTest::newRow("X display on the command line twice, the last not answering")
+        << TDesktop::X << x << QStringList{"DISPLAY=:%1"} << QStringList{"-display", ":%1", "-display", dead}
+        << TOutcome::Ends << QStringList{dead} << QString();
+    QTest::newRow("X display on the command line twice, the last answering")
+        << TDesktop::X << x << QStringList{"DISPLAY=" + dead} << QStringList{"-display", dead, "-display", ":%1"}
+        << TOutcome::ShowsOnX << QStringList() << QString();
     QTest::newRow("X alone, as QT_QPA_PLATFORM asks, with a Wayland connection handed over")
         << wayland << x << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=%5", "DISPLAY=" + dead} << noArguments
         << TOutcome::Ends << QStringList{dead} << QString();
+    // Nor one that is stale: the window opens on X.
+    QTest::newRow("X alone, as QT_QPA_PLATFORM asks, with a stale Wayland connection handed over")
+        << TDesktop::X << x << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=%7", "DISPLAY=:%1"} << noArguments
+        << TOutcome::ShowsOnX << QStringList() << QString();
     // The compositor's socket by its name in the runtime folder, and by its
     // path.
     QTest::newRow("Wayland display") << wayland << x
@@ -381,26 +524,10 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
         << wayland << x << QStringList{"WAYLAND_DISPLAY=%4/%3", "DISPLAY=" + dead} << noArguments
         << TOutcome::ShowsOnWayland << QStringList() << QString();
     // A connection handed over is the one taken, even where a display is
-    // named too; one that is stale ends the program, whatever the name.
+    // named too.
     QTest::newRow("Wayland connection handed over")
         << wayland << x << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=%5", "WAYLAND_DISPLAY=nonexistent"}
         << noArguments << TOutcome::ShowsOnWayland << QStringList() << QString();
-    for (const bool named : {false, true}) {
-        const QStringList display = named ? QStringList{"WAYLAND_DISPLAY=%3", "XDG_RUNTIME_DIR=%4"} : QStringList();
-        const char* const beside = named ? ", beside a Wayland display" : "";
-        const auto row = [&](const char* what, const QString& value, TOutcome outcome) {
-            QTest::addRow("stale WAYLAND_SOCKET: %s%s", what, beside)
-                << wayland << x << (QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=" + value} + display)
-                << noArguments << outcome << QStringList{"WAYLAND_SOCKET"} << QString();
-        };
-        row("a descriptor that is not open", QStringLiteral("%6"), TOutcome::Ends);
-        row("not a number", QStringLiteral("abc"), TOutcome::Ends);
-        // Qt 6.4 takes a pipe for a connection; writing to it fails once
-        // the application object is made, and Qt ends the program itself.
-        // Qt 6.8 finds out while it is made.
-        row("a pipe", QStringLiteral("%7"),
-            QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? TOutcome::EndsInQt : TOutcome::Ends);
-    }
 }
 
 void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
@@ -411,12 +538,13 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QFETCH(QStringList, arguments);
     QFETCH(TOutcome, outcome);
     QFETCH(QStringList, named);
-    QFETCH(QString, library);
+    QFETCH(QString, above);
     if (fUnderTest.Windows)
         QSKIP("On Windows there is always a display.");
     TXSession server;
     TWaylandSession compositor;
-    TPipe pipe;
+    TOpened opened;
+    const std::array<int, 2> pipe = Pipe(opened);
     int handedOver = -1;
     QString error;
     if (desktop != TDesktop::None)
@@ -434,7 +562,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
         list.replaceInStrings(QStringLiteral("%4"), compositor.RuntimeDir());
         list.replaceInStrings(QStringLiteral("%5"), QString::number(handedOver));
         list.replaceInStrings(QStringLiteral("%6"), QString::number(ClosedDescriptor()));
-        list.replaceInStrings(QStringLiteral("%7"), QString::number(pipe.Ends[0]));
+        list.replaceInStrings(QStringLiteral("%7"), QString::number(pipe[0]));
     };
     fill(environment);
     fill(arguments);
@@ -449,7 +577,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     if (handedOver >= 0)
         close(handedOver); // the program has its own copy now
     const auto ended = [&] { return program.state() == QProcess::NotRunning; };
-    if (outcome != TOutcome::Ends && outcome != TOutcome::EndsInQt) {
+    if (outcome != TOutcome::Ends && outcome != TOutcome::AbortsAsAsked) {
         bool shown = false;
         if (outcome == TOutcome::ShowsOnX)
             shown = WaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }) && !ended();
@@ -470,20 +598,100 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     }
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    const QString ending = program.exitStatus() == QProcess::NormalExit ? QStringLiteral("status %1")
-                                                                        : QStringLiteral("signal %1");
-    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1,
-             qPrintable(ending.arg(program.exitCode()) + QStringLiteral("; the program said: ") + said));
-    if (outcome == TOutcome::EndsInQt)
+    const bool crashed = program.exitStatus() == QProcess::CrashExit;
+    const QString ending
+        = (crashed ? QStringLiteral("signal %1") : QStringLiteral("status %1")).arg(program.exitCode());
+    if (outcome == TOutcome::AbortsAsAsked) {
+        QVERIFY2(crashed && program.exitCode() == SIGABRT,
+                 qPrintable(ending + QStringLiteral(", not an abort; the program said: ") + said));
+        QVERIFY2(said.contains(above), qPrintable(QStringLiteral("Qt did not say why it aborted: ") + said));
         return;
-    QStringList lines = said.split('\n', Qt::SkipEmptyParts);
-    if (!library.isEmpty() && lines.size() == 2 && lines.front().contains(library))
-        lines.removeFirst();
-    QVERIFY2(lines.size() == 1, qPrintable(said));
-    QVERIFY2(lines.last().startsWith(QLatin1String("KTW305: cannot open ")), qPrintable(said));
-    for (const QString& name : std::as_const(named))
-        QVERIFY2(lines.last().contains(name), qPrintable(said));
+    }
+    QVERIFY2(!crashed && program.exitCode() == 1, qPrintable(ending + QStringLiteral("; the program said: ") + said));
+    const QString fault = FaultInWhatItSaid(said, named, above);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the program said: ") + said));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void TestEndToEnd::refusesAStaleWaylandConnection_data()
+{
+    // What WAYLAND_SOCKET names, as a launcher that has gone or a mistake
+    // may leave it; what the program's line says of it; and whether a
+    // Wayland display that answers is named beside it, which is not read.
+    QTest::addColumn<TStale>("stale");
+    QTest::addColumn<QString>("why");
+    QTest::addColumn<bool>("beside");
+    struct TKind {
+        const char* What;
+        const char* Why;
+        TStale Stale;
+        bool AlsoBeside;
+    };
+    const TKind kinds[] = {
+        {"not a number", "not a descriptor's number", TStale::NotANumber, true},
+        {"a descriptor that is not open", "not an open descriptor", TStale::NotOpen, true},
+        {"standard input, on /dev/null", "not a socket", TStale::StandardInput, false},
+        {"standard output", "not a socket", TStale::StandardOutput, false},
+        {"standard error", "not a socket", TStale::StandardError, false},
+        {"a pipe's read end", "not a socket", TStale::PipeReadEnd, true},
+        {"a pipe's write end", "not a socket", TStale::PipeWriteEnd, false},
+        {"a regular file", "not a socket", TStale::RegularFile, false},
+        {"/dev/null", "not a socket", TStale::NullDevice, false},
+        {"a socket pair whose other end is closed", "a connection whose other end is closed", TStale::ClosedPeer, true},
+        {"a listening socket", "a socket that listens for connections", TStale::Listening, false},
+        {"a local socket that is not connected", "a socket that is not connected", TStale::Unconnected, false},
+        {"a TCP socket", "not a local socket", TStale::Tcp, false},
+    };
+    for (const bool beside : {false, true})
+        for (const TKind& kind : kinds)
+            if (!beside || kind.AlsoBeside)
+                QTest::addRow("%s%s", kind.What, beside ? ", beside a Wayland display" : "")
+                    << kind.Stale << QString::fromLatin1(kind.Why) << beside;
+}
+
+void TestEndToEnd::refusesAStaleWaylandConnection()
+{
+    // libwayland takes any open descriptor for a connection; Qt 6.4 then
+    // ends the program from a thread of its own, or crashes. The program
+    // sees that there is no connection before Qt reads it, and says so.
+    QFETCH(TStale, stale);
+    QFETCH(QString, why);
+    QFETCH(bool, beside);
+    if (fUnderTest.Windows)
+        QSKIP("On Windows there is no Wayland.");
+    TXSession server;
+    TWaylandSession compositor;
+    TOpened opened;
+    const QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString value = StaleValue(stale, opened, folder.path());
+    QVERIFY2(!value.isEmpty(), "the descriptor could not be made");
+    QProcessEnvironment environment = WithoutDisplays();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fX.RuntimeDir());
+    environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    environment.insert(QStringLiteral("WAYLAND_SOCKET"), value);
+    if (beside) {
+        QString error;
+        QVERIFY2(server.Start(&error), qPrintable(error));
+        QVERIFY2(compositor.Start(server, &error), qPrintable(error));
+        environment.insert(QStringLiteral("WAYLAND_DISPLAY"), compositor.SocketName());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), compositor.RuntimeDir());
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setStandardInputFile(QProcess::nullDevice());
+    EndWithThisProcess(program);
+    program.start(fUnderTest.Path, {});
+    QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
+    QVERIFY2(program.waitForFinished(20000), "the program did not end");
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    const bool crashed = program.exitStatus() == QProcess::CrashExit;
+    QVERIFY2(!crashed && program.exitCode() == 1,
+             qPrintable((crashed ? QStringLiteral("signal %1") : QStringLiteral("status %1")).arg(program.exitCode())
+                        + QStringLiteral("; the program said: ") + said));
+    const QString fault = FaultInWhatItSaid(said, {QStringLiteral("WAYLAND_SOCKET \"%1\" (%2)").arg(value, why)},
+                                            QString());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the program said: ") + said));
 }
 
 void TestEndToEnd::endsWhenItsDisplayGoesAtStart_data()
@@ -539,6 +747,8 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
         return;
     }
     QVERIFY2(program.exitCode() != 0, qPrintable(QStringLiteral("status 0 without its display; it said: ") + said));
+    QVERIFY2(!said.trimmed().isEmpty(),
+             qPrintable(QStringLiteral("status %1 without a word of why").arg(program.exitCode())));
 }
 
 void TestEndToEnd::runsWithStandardStreamsClosed_data()

@@ -396,9 +396,10 @@ QString FaultInWhatItSaid(const QString& said, const QStringList& named, const Q
     const QLatin1String ours("KTW305: ");
     if (lines.isEmpty() || !lines.last().startsWith(ours + QLatin1String("cannot open ")))
         return QStringLiteral("its last line is not the program's");
-    for (const QString& name : named)
-        if (!lines.last().contains(name))
-            return QStringLiteral("its line does not name %1").arg(name);
+    const auto unnamed = std::find_if(named.cbegin(), named.cend(),
+                                      [&](const QString& name) { return !lines.last().contains(name); });
+    if (unnamed != named.cend())
+        return QStringLiteral("its line does not name %1").arg(*unnamed);
     const auto qtLines = lines.mid(0, lines.size() - 1);
     if (std::any_of(qtLines.cbegin(), qtLines.cend(), [&](const QString& line) { return line.startsWith(ours); }))
         return QStringLiteral("it wrote more than one line of its own");

@@ -174,8 +174,9 @@ void TestWindowSystem::namesTheLastDisplayArgument()
     QFETCH(QByteArray, display);
     qputenv("DISPLAY", ":5");
     std::vector<char*> argv(std::size_t(arguments.size()));
-    std::transform(arguments.begin(), arguments.end(), argv.begin(),
-                   [](QByteArray& argument) { return argument.data(); });
+    // cppcheck-suppress constParameterReference ; the program's arguments are not const
+    const auto text = [](QByteArray& argument) { return argument.data(); };
+    std::transform(arguments.begin(), arguments.end(), argv.begin(), text);
     QCOMPARE(XDisplayName(int(argv.size()), argv.data()), display);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "window_system.h"
 
+#include "fault_line.h"
 #include "wayland_socket.h"
 
 #include <QByteArrayList>
@@ -161,10 +162,12 @@ int& WatchWindowSystemOpening(int& argc, char** argv)
     displays.StaleWaylandSocket = RefuseStaleWaylandSocket();
     gFailure = TWindowSystemFailure(std::move(displays));
     gPrevious = qInstallMessageHandler(PassOn);
+    SayWhenQtCrashes();
     return argc;
 }
 
 void WindowSystemOpened()
 {
+    StopSayingWhenQtCrashes();
     qInstallMessageHandler(gPrevious);
 }

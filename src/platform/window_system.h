@@ -19,8 +19,8 @@
 // the application object is made, which takes argc back from it. On Unix it
 // first opens standard input, output and error on /dev/null where they are
 // closed, so that no connection or file that Qt opens takes their place,
-// and sees that a Wayland connection handed over is one
-// (wayland_socket.h).
+// sees that a Wayland connection handed over is one (wayland_socket.h),
+// and that a crash of Qt's meanwhile is told (fault_line.h).
 int& WatchWindowSystemOpening(int& argc, char** argv);
 
 // Ends the watch, once the application object is made.

@@ -737,19 +737,23 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
         server.Stop();
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-    if (program.exitStatus() == QProcess::CrashExit) {
+    // Whatever ends it, Qt or the program says why.
+    const bool crashed = program.exitStatus() == QProcess::CrashExit;
+    QVERIFY2(!said.trimmed().isEmpty(),
+             qPrintable((crashed ? QStringLiteral("ended by signal %1") : QStringLiteral("ended with status %1"))
+                            .arg(program.exitCode())
+                        + QStringLiteral(" without a word of why")));
+    if (crashed) {
         // An abort is the program's to prevent: it ends with its line
         // instead. Qt 6.4's X platform, whose server goes while it sets up
         // the connection, reads replies that never came, and crashes
         // (QXcbConnection::initializeScreens, QXcbScreen::setMonitor): that
-        // is Qt's to mend, and only told.
+        // is Qt's to mend, and only told, as the program tells it.
         QVERIFY2(program.exitCode() != SIGABRT, qPrintable(QStringLiteral("aborted; it said: ") + said));
         qWarning("ended by signal %d; it said: %s", program.exitCode(), qPrintable(said));
         return;
     }
     QVERIFY2(program.exitCode() != 0, qPrintable(QStringLiteral("status 0 without its display; it said: ") + said));
-    QVERIFY2(!said.trimmed().isEmpty(),
-             qPrintable(QStringLiteral("status %1 without a word of why").arg(program.exitCode())));
 }
 
 void TestEndToEnd::runsWithStandardStreamsClosed_data()

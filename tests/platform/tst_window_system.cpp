@@ -3,6 +3,7 @@
 // from the categories of Qt's messages meanwhile and the displays named at
 // the start; and the X display that the arguments name.
 
+#include "platform/fault_line.h"
 #include "platform/window_system.h"
 
 #include <QByteArray>
@@ -15,9 +16,18 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <utility>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using TDisplays = TWindowSystemFailure::TDisplays;
 
@@ -69,6 +79,8 @@ private slots:
     void takesEveryCategoryOfAPlatformForItsOwn();
     void namesTheLastDisplayArgument_data();
     void namesTheLastDisplayArgument();
+    void saysWhenQtEndsAbruptly_data();
+    void saysWhenQtEndsAbruptly();
 };
 
 void TestWindowSystem::namesTheDisplaysQtTried_data()
@@ -178,6 +190,66 @@ void TestWindowSystem::namesTheLastDisplayArgument()
     const auto text = [](QByteArray& argument) { return argument.data(); };
     std::transform(arguments.begin(), arguments.end(), argv.begin(), text);
     QCOMPARE(XDisplayName(int(argv.size()), argv.data()), display);
+}
+
+void TestWindowSystem::saysWhenQtEndsAbruptly_data()
+{
+    // The signal that ends the process, and whether the window system has
+    // been opened by then.
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("opened");
+#ifdef Q_OS_UNIX
+    for (const bool opened : {false, true}) {
+        const char* const when = opened ? ", once the window system is open" : "";
+        // AddressSanitizer ends a process that faults itself, with a
+        // report of its own.
+#ifndef __SANITIZE_ADDRESS__
+        QTest::addRow("a fault%s", when) << int(SIGSEGV) << opened;
+        QTest::addRow("a bus error%s", when) << int(SIGBUS) << opened;
+#endif
+        QTest::addRow("a broken connection%s", when) << int(SIGPIPE) << opened;
+    }
+#else
+    QSKIP("Only Unix has these signals.");
+#endif
+}
+
+void TestWindowSystem::saysWhenQtEndsAbruptly()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, signal);
+    QFETCH(bool, opened);
+    std::array<int, 2> words{};
+    QVERIFY(pipe(words.data()) == 0);
+    const auto child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // As the program starts: without the handling that QtTest gives
+        // the signals.
+        std::signal(signal, SIG_DFL);
+        dup2(words[1], STDERR_FILENO);
+        SayWhenQtCrashes();
+        if (opened)
+            StopSayingWhenQtCrashes();
+        kill(getpid(), signal);
+        _exit(0);
+    }
+    close(words[1]);
+    QByteArray said;
+    std::array<char, 256> part{};
+    for (ssize_t length = 0; (length = read(words[0], part.data(), part.size())) > 0;)
+        said.append(part.data(), length);
+    close(words[0]);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    QVERIFY2(bySignal,
+             qPrintable(QStringLiteral("the process did not end by signal %1 (status %2)").arg(signal).arg(status)));
+    const QByteArray line = opened
+        ? QByteArray()
+        : QByteArray("KTW305: cannot open the window system: Qt ended abruptly while it opened it\n");
+    QCOMPARE(said, line);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestWindowSystem)

@@ -350,7 +350,8 @@ void TOutsideCases::endsWithStatusZero_data()
     QTest::newRow("Quit while the timer runs") << QStringLiteral("mouse") << true << 1;
     // Quit from the keyboard once ended the event loop on Wayland before
     // Qt's Wayland thread had taken up its read, and the program hung at
-    // its end.
+    // its end: there the readers run last, so that a missing wait for them
+    // hangs at the first run.
     QTest::newRow("Quit by keyboard") << QStringLiteral("keyboard") << false << 6;
     QTest::newRow("closed by the frame") << QStringLiteral("frame") << false << 1;
     QTest::newRow("closed by the frame while the timer runs") << QStringLiteral("frame") << true << 1;
@@ -378,6 +379,7 @@ void TOutsideCases::endsWithStatusZero()
             fDesktop->GiveKeyboard(board);
             QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
             QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cQuit, &why), qPrintable(inRun + why));
+            fProgram.RunWaylandReadersLast();
             keyboard.Press(TKey::Space);
         } else {
             QVERIFY2(fDesktop->Close(board, &why), qPrintable(inRun + why));

@@ -46,6 +46,8 @@ private slots:
     void windowAndBoard();
     void everyLEDThatShowsIsAChild_data();
     void everyLEDThatShowsIsAChild();
+    void everyLEDIsSeenWhereTheBoardIs_data();
+    void everyLEDIsSeenWhereTheBoardIs();
     void eachChangeOnTheScreenIsAnnouncedOnce_data();
     void eachChangeOnTheScreenIsAnnouncedOnce();
     void spokenColour_data();
@@ -169,6 +171,81 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     }
     // The row that reads the board mid-revolution must find the two apart.
     QCOMPARE(storedNotShown > 0, ticks > 0 && !redrawn);
+}
+
+namespace {
+
+// What becomes of the window before its board is read.
+enum class TWindowChange : std::uint8_t { None, Minimised, Restored, Hidden, ShownAgain };
+
+} // namespace
+
+Q_DECLARE_METATYPE(TWindowChange)
+
+void TestAccessibility::everyLEDIsSeenWhereTheBoardIs_data()
+{
+    // What becomes of the window; and whether the board is then hidden, and
+    // off the screen.
+    QTest::addColumn<TWindowChange>("change");
+    QTest::addColumn<bool>("invisible");
+    QTest::addColumn<bool>("offscreen");
+    using enum TWindowChange;
+    QTest::newRow("shown") << None << false << false;
+    QTest::newRow("minimised") << Minimised << false << true;
+    QTest::newRow("minimised and restored") << Restored << false << false;
+    QTest::newRow("hidden") << Hidden << true << false;
+    QTest::newRow("hidden and shown again") << ShownAgain << false << false;
+}
+
+void TestAccessibility::everyLEDIsSeenWhereTheBoardIs()
+{
+    // A screen reader reads only what it is told is showing: the LEDs are
+    // where the board is, on the screen or off it.
+    QFETCH(TWindowChange, change);
+    QFETCH(bool, invisible);
+    QFETCH(bool, offscreen);
+    auto form = ShowMainWindow();
+    QVERIFY(form);
+    switch (change) {
+    case TWindowChange::None:
+        break;
+    case TWindowChange::Minimised:
+    case TWindowChange::Restored:
+        form->showMinimized();
+        QTRY_VERIFY(form->isMinimized());
+        if (change == TWindowChange::Restored) {
+            form->showNormal();
+            QTRY_VERIFY(!form->isMinimized());
+        }
+        break;
+    case TWindowChange::Hidden:
+    case TWindowChange::ShownAgain:
+        form->hide();
+        if (change == TWindowChange::ShownAgain) {
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        }
+        break;
+    }
+
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(form->imgIm);
+    QVERIFY(board);
+    const QAccessible::State boardState = board->state();
+    QVERIFY2(boardState.invisible == invisible,
+             invisible ? "the board says it is shown in a hidden window" : "the board says it is hidden");
+    QVERIFY2(boardState.offscreen == offscreen,
+             offscreen ? "the board says it is on the screen while minimised" : "the board says it is off the screen");
+    QCOMPARE(board->childCount(), int(Expected::cShownLEDs.size()));
+    for (int i = 0; i < board->childCount(); ++i) {
+        const QAccessible::State state = board->child(i)->state();
+        const char* place = Expected::cShownLEDs[std::size_t(i)].Place;
+        QVERIFY2(state.invisible == boardState.invisible,
+                 qPrintable(QStringLiteral("the %1 LED says it is %2 where the board is %3")
+                                .arg(place, state.invisible ? "hidden" : "shown", invisible ? "hidden" : "shown")));
+        QVERIFY2(state.offscreen == boardState.offscreen,
+                 qPrintable(QStringLiteral("the %1 LED says it is %2 the screen where the board is %3 it")
+                                .arg(place, state.offscreen ? "off" : "on", offscreen ? "off" : "on")));
+    }
 }
 
 namespace {

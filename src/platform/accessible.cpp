@@ -89,6 +89,16 @@ public:
             QAccessible::deleteAccessibleInterface(id);
     }
 
+    // Off the screen while its window is minimised, though still shown:
+    // Qt's interface of a widget tells only whether it is shown at all.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (Image()->window()->isMinimized())
+            state.offscreen = true;
+        return state;
+    }
+
     int childCount() const override { return int(Image()->Parts().size()); }
 
     QAccessibleInterface* child(int index) const override

@@ -154,6 +154,15 @@ std::optional<QRect> TAccessible::Extents() const
     return extents;
 }
 
+bool TAccessible::HasState(int state) const
+{
+    AtspiStateSet* states = atspi_accessible_get_state_set(fObject);
+    const bool has = states && atspi_state_set_contains(states, AtspiStateType(state));
+    if (states)
+        g_object_unref(states);
+    return has;
+}
+
 QStringList TAccessible::Actions() const
 {
     QStringList names;

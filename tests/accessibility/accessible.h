@@ -45,6 +45,8 @@ public:
     unsigned ProcessId() const;
     // Through the Component interface, in screen coordinates.
     std::optional<QRect> Extents() const;
+    // Whether its state set holds the state (an AtspiStateType).
+    bool HasState(int state) const;
     // The names of its actions, by index.
     QStringList Actions() const;
     bool DoAction(int index) const;

@@ -105,6 +105,8 @@ private slots:
     void boxIsAnAlertThatReadsItsText();
     void pressOnQuitEndsWithStatusZero_data();
     void pressOnQuitEndsWithStatusZero();
+    // Last: the window manager it starts stays to the end.
+    void ledsShowWhereTheBoardShows();
 
 private:
     // Starts the program (launched_program.h) and finds its application
@@ -546,6 +548,45 @@ void TestAtspi::pressOnQuitEndsWithStatusZero()
     }
     QVERIFY(Press(Button(QLatin1String(Expected::cQuit.Caption))));
     QVERIFY2(fProgram.EndedWithStatusZero(&why, 30000), qPrintable(why));
+}
+
+void TestAtspi::ledsShowWhereTheBoardShows()
+{
+    // A screen reader reads what is showing: the board and each of its
+    // LEDs while the window is on the screen, and none of them while it is
+    // minimised, which takes a window manager.
+    QString why;
+    QVERIFY2(fDesktop.X().StartWindowManager(QStringLiteral(KTW305_WINDOW_MANAGER), &why), qPrintable(why));
+    QVERIFY2(Launch(&why, fBuiltHere), qPrintable(why));
+    const TAccessible board = Board();
+    QVERIFY(!board.IsNull());
+    const std::vector<TAccessible> leds = board.Children();
+    QCOMPARE(leds.size(), cShownLEDs.size());
+    const auto checkLEDs = [&](bool showing, const char* when) {
+        for (std::size_t i = 0; i < leds.size(); ++i)
+            for (const AtspiStateType state : {ATSPI_STATE_SHOWING, ATSPI_STATE_VISIBLE})
+                QVERIFY2(leds[i].HasState(state) == showing,
+                         qPrintable(QStringLiteral("the %1 LED is %2%3 %4")
+                                        .arg(Place(i), showing ? "not " : "",
+                                             state == ATSPI_STATE_SHOWING ? "showing" : "visible", when)));
+    };
+    QVERIFY2(board.HasState(ATSPI_STATE_SHOWING), "the board is not showing at start");
+    checkLEDs(true, "at start");
+    if (QTest::currentTestFailed())
+        return;
+
+    fDesktop.X().Iconify(fDesktop.MainWindow());
+    QTRY_VERIFY_WITH_TIMEOUT(!fDesktop.X().Viewable(fDesktop.MainWindow()), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(!board.HasState(ATSPI_STATE_SHOWING),
+                              "the board is showing while the window is minimised", 20000);
+    checkLEDs(false, "while the window is minimised");
+    if (QTest::currentTestFailed())
+        return;
+
+    fDesktop.X().Map(fDesktop.MainWindow());
+    QTRY_VERIFY2_WITH_TIMEOUT(board.HasState(ATSPI_STATE_SHOWING), "the board is not showing once the window is back",
+                              20000);
+    checkLEDs(true, "once the window is back");
 }
 
 QTEST_GUILESS_MAIN(TestAtspi)

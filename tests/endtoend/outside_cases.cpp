@@ -250,6 +250,42 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
 }
 
+void TOutsideCases::boxStaysWhereItWasMoved()
+{
+    // A box is centred over the window when it opens, and only then: one
+    // that the user has moved aside stays where it was put while the
+    // window is minimised and brought back.
+    QString why;
+    if (!fDesktop->MovesAndMinimises(&why))
+        QSKIP(qPrintable(why));
+    QVERIFY2(LaunchFailingTick(&why), qPrintable(why));
+    const TShownBoard& board = fProgram.Board();
+    const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
+    board.Click(cByTimer);
+    const QRect opened = OpenedBox(windowBefore);
+    QVERIFY2(!opened.isEmpty(), "no one box opened that can be told apart on the screen");
+
+    fDesktop->MoveBox(QPoint(150, 100));
+    QRect moved;
+    QVERIFY2(WaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); }),
+             "the box did not move");
+    fDesktop->Minimise();
+    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
+    fDesktop->Restore();
+    QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
+    // A box that jumps back asks to as it shows again, before it paints,
+    // and the window manager has moved it by the time it is seen painted;
+    // ten ticks more leave a loaded machine time.
+    Settled(fDesktop->Screen(), fDesktop->BoxContents(moved));
+    QTest::qWait(cTenTicks);
+    const QRect now = fDesktop->BoxArea(windowBefore, board);
+    const auto said = [](const QRect& area) { return QStringLiteral("(%1, %2)").arg(area.x()).arg(area.y()); };
+    QVERIFY2(now == moved,
+             qPrintable(QStringLiteral("the box moved aside to %1 is at %2 once the window is back, "
+                                       "where it opened at %3")
+                            .arg(said(moved), said(now), said(opened))));
+}
+
 void TOutsideCases::keyboardAloneOpensAndClosesBoxes()
 {
     // Return, Enter or Space presses the focused button, Start Timer once
@@ -314,7 +350,8 @@ void TOutsideCases::endsWithStatusZero_data()
     QTest::newRow("Quit while the timer runs") << QStringLiteral("mouse") << true << 1;
     // Quit from the keyboard once ended the event loop on Wayland before
     // Qt's Wayland thread had taken up its read, and the program hung at
-    // its end.
+    // its end: there the readers run last, so that a missing wait for them
+    // hangs at the first run.
     QTest::newRow("Quit by keyboard") << QStringLiteral("keyboard") << false << 6;
     QTest::newRow("closed by the frame") << QStringLiteral("frame") << false << 1;
     QTest::newRow("closed by the frame while the timer runs") << QStringLiteral("frame") << true << 1;
@@ -342,6 +379,7 @@ void TOutsideCases::endsWithStatusZero()
             fDesktop->GiveKeyboard(board);
             QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
             QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cQuit, &why), qPrintable(inRun + why));
+            fProgram.RunWaylandReadersLast();
             keyboard.Press(TKey::Space);
         } else {
             QVERIFY2(fDesktop->Close(board, &why), qPrintable(inRun + why));

@@ -58,6 +58,7 @@ private slots:
     void placeholderShowsItsBoxAndRedraws_data();
     void placeholderShowsItsBoxAndRedraws();
     void errorBoxIsModalAndStopsTheRing();
+    void boxStaysWhereItWasMoved();
     void keyboardAloneOpensAndClosesBoxes();
     void keyboardAloneGoesRoundTheButtonsAndStartsTheRing();
     void endsWithStatusZero_data();

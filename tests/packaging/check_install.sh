@@ -56,6 +56,18 @@ for size in "$@"; do
         || fail "share/icons/hicolor/${size}x${size}/apps/$icon.png is $width x $height pixels"
 done
 
+# Every icon the tree holds is installed where it lies in the tree, and is
+# of the size its folder names: read from resources/icons/, not from the
+# list of sizes that the build installs.
+tree_icons=$(cd "$source/resources/icons" && find hicolor -type f | sort)
+[ -n "$tree_icons" ] || fail "resources/icons/hicolor holds no icon"
+while read -r file; do
+    [ -f "$work/prefix/share/icons/$file" ] || fail "resources/icons/$file is not installed as share/icons/$file"
+    size=$(cut -d/ -f2 <<<"$file")
+    read -r width height < <(od -An -tu4 --endian=big -j16 -N8 "$work/prefix/share/icons/$file")
+    [ "${width}x$height" = "$size" ] || fail "share/icons/$file is $width x $height pixels"
+done <<<"$tree_icons"
+
 # The copyright file, in Debian's machine-readable format: each paragraph's
 # Files name files of the source tree, a paragraph other than the one for
 # every file names the icon's, and the licence is LICENSE's, word for word.
@@ -90,6 +102,35 @@ set +f
 awk -v RS= '/^License: Expat\n/ && !/^Files:/' "$copyright" | tail -n +2 | sed -E 's/^ \.$//; t; s/^ ([^ ])/\1/' \
     >"$work/licence"
 tail -n +5 "$source/LICENSE" | diff - "$work/licence" >&2 || fail "the copyright file's Expat licence is not LICENSE's"
+
+# Every licence that a paragraph names by its short name has a License
+# paragraph of its own, and is a name that Debian gives one: those of
+# copyright-format 1.0's "License specification", each with a version or
+# none, and "+" for that version or later.
+debian_licences=" public-domain Apache Artistic BSD-2-clause BSD-3-clause BSD-4-clause ISC CC-BY CC-BY-SA CC-BY-ND \
+CC-BY-NC CC-BY-NC-SA CC-BY-NC-ND CC0 CDDL CPL EFL Expat GPL LGPL GFDL GFDL-NIV LPPL MPL Perl Python QPL W3C Zlib Zope "
+standalone=$(awk -v RS= '/^License:/ { sub(/^License: */, ""); sub(/\n.*/, ""); print }' "$copyright")
+# Each paragraph's Files (none for a License paragraph) and the licences
+# its License field names, one a line.
+awk -v RS= '{
+    files = "License"
+    if (match($0, /(^|\n)Files: *[^\n]*/)) { files = substr($0, RSTART, RLENGTH); sub(/^\n/, "", files) }
+    if (match($0, /(^|\n)License: *[^\n]*/)) {
+        licence = substr($0, RSTART, RLENGTH); sub(/^\n?License: */, "", licence)
+        gsub(/ with [^,]* exception/, "", licence); gsub(/,? +(or|and) +|, +/, "\n", licence)
+        n = split(licence, names, "\n")
+        for (i = 1; i <= n; i++) print files "\t" names[i]
+    }
+}' "$copyright" >"$work/licences"
+[ -s "$work/licences" ] || fail "the copyright file names no licence"
+while IFS=$'\t' read -r files name; do
+    grep -qxF "$name" <<<"$standalone" \
+        || fail "the copyright file's $files paragraph names the licence \"$name\", which has no License paragraph"
+    unversioned=$name
+    if [[ $name =~ ^(.+)-[0-9][0-9.]*\+?$ ]]; then unversioned=${BASH_REMATCH[1]}; fi
+    [[ $debian_licences == *" $unversioned "* ]] \
+        || fail "the copyright file's $files paragraph names the licence \"$name\", which is no short name of Debian's"
+done <"$work/licences"
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null) || fail "cpack failed"
 package=$(ls "$work"/package/*.deb)
@@ -140,4 +181,19 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" --show-field Versio
 # The manual page, formatted as man formats it for an 80-column terminal.
 man_warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man1/KTW305.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man warns about the manual page:"$'\n'"$man_warnings"
+
+# Every period that a shipped text gives is the program's tick, as the
+# tests know it (Expected::cTickPeriod); the manual page as man shows it.
+tick=$(sed -nE 's/^constexpr int cTickPeriod = ([0-9]+);$/\1/p' "$source/tests/support/expected.h")
+[ -n "$tick" ] || fail "tests/support/expected.h gives no cTickPeriod"
+shipped_periods() { # shipped_periods WHAT: the periods of the text on standard input, of which it gives one at least
+    local periods period
+    periods=$(grep -oE '[0-9]+[[:space:]]*(ms|milliseconds?)\b' | grep -oE '^[0-9]+') || fail "$1 gives no period"
+    for period in $periods; do
+        [ "$period" = "$tick" ] || fail "$1 gives a period of $period ms, where the program's tick is $tick ms"
+    done
+}
+MANWIDTH=80 man -E UTF-8 -P cat -l "$usr/share/man/man1/KTW305.1.gz" 2>/dev/null | shipped_periods "the manual page"
+dpkg-deb -f "$package" Description | shipped_periods "the package's description"
+xmllint --xpath 'string(/component/description)' "$usr/$metainfo" | shipped_periods "the AppStream description"
 echo "Installed tree and package as they should be: $(basename "$package"), Depends: $depends"

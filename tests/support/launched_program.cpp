@@ -4,8 +4,15 @@
 #include "wait_for.h"
 #include "x_session.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <sched.h>
 #include <unistd.h>
 
 TProgramUnderTest TProgramUnderTest::Named(const char* variable, const QString& builtHere)
@@ -119,6 +126,36 @@ bool TLaunchedProgram::EndedWithStatusZero(QString* why, int milliseconds)
         return false;
     }
     return true;
+}
+
+void TLaunchedProgram::RunWaylandReadersLast()
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(fProcess->processId()));
+    const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::vector<pid_t> readers;
+    for (const QString& thread : threads) {
+        QFile name(tasks.filePath(thread + QStringLiteral("/comm")));
+        // Named "WaylandEventThread", cut to the 15 characters Linux keeps.
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "WaylandEventThr")
+            readers.push_back(pid_t(thread.toInt()));
+    }
+    if (readers.empty())
+        return;
+    // The first processor that the test may run on.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int processor = 0;
+    while (processor < CPU_SETSIZE - 1 && !CPU_ISSET(processor, &allowed))
+        ++processor;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    for (const QString& thread : threads)
+        sched_setaffinity(pid_t(thread.toInt()), sizeof one, &one);
+    const sched_param least{};
+    for (const pid_t reader : readers)
+        sched_setscheduler(reader, SCHED_IDLE, &least);
 }
 
 QByteArray TLaunchedProgram::OutputSoFar()

@@ -178,6 +178,14 @@ std::optional<QPoint> CloseButton(const TXSession& screen, const TShownBoard& bo
 
 } // namespace
 
+bool TWaylandWindowSystem::MovesAndMinimises(QString* whyNot) const
+{
+    // The compositor puts a client's windows where it will, and a client
+    // asks in vain to be put elsewhere: a box cannot jump back.
+    *whyNot = QStringLiteral("on Wayland the compositor places the box, wherever the program would put it");
+    return false;
+}
+
 bool TWaylandWindowSystem::Close(const TShownBoard& board, QString* why)
 {
     // weston has no binding that closes a window: Qt draws the decoration,

@@ -47,6 +47,11 @@ public:
     bool HasKeyboard(TWindow window) override;
     void GiveKeyboard(const TShownBoard& board) override;
     bool Close(const TShownBoard& board, QString* why) override;
+    bool MovesAndMinimises(QString* whyNot) const override;
+    // Never asked, as MovesAndMinimises says.
+    void MoveBox(QPoint) override {}
+    void Minimise() override {}
+    void Restore() override {}
 
     // What the protocol log tells: the main window's top-level, and the
     // open boxes'; none where the program's output was kept instead.

@@ -89,4 +89,15 @@ public:
     // Asks the main window to close, as the close button of its frame or
     // its title bar does; false, with the reason, if it cannot.
     virtual bool Close(const TShownBoard& board, QString* why) = 0;
+
+    // Whether a person can put the program's box where they like here, and
+    // minimise the main window and bring it back; false, with the reason,
+    // where not.
+    virtual bool MovesAndMinimises(QString* whyNot) const = 0;
+    // Moves the one open box by `offset`, as a person drags it by its frame.
+    virtual void MoveBox(QPoint offset) = 0;
+    // Minimises the main window, as a person does by its frame's button,
+    // and brings it back, as a person does from the task bar.
+    virtual void Minimise() = 0;
+    virtual void Restore() = 0;
 };

@@ -456,6 +456,18 @@ void TXSession::Map(Window window) const
     XSync(fDisplay, False);
 }
 
+void TXSession::Iconify(Window window) const
+{
+    XIconifyWindow(fDisplay, window, DefaultScreen(fDisplay));
+    XSync(fDisplay, False);
+}
+
+void TXSession::Move(Window window, int left, int top) const
+{
+    XMoveWindow(fDisplay, window, left, top);
+    XSync(fDisplay, False);
+}
+
 void TXSession::SendDeleteWindow(Window window) const
 {
     XEvent event{};

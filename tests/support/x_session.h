@@ -106,6 +106,12 @@ public:
     // Resizes the window's client area, as a window manager would.
     void Resize(Window window, int width, int height) const;
     void Map(Window window) const;
+    // Asks the window manager to minimise the window, as a frame's button
+    // does; Map brings it back.
+    void Iconify(Window window) const;
+    // Asks for the window's client area to stand at (left, top), as a
+    // person who drags it by its frame puts it.
+    void Move(Window window, int left, int top) const;
     bool Viewable(Window window) const;
     // Asks the window to close, as a frame's close button does.
     void SendDeleteWindow(Window window) const;

@@ -134,6 +134,36 @@ void TXWindowSystem::GiveKeyboard(const TShownBoard&)
     fX.Focus(fMain);
 }
 
+bool TXWindowSystem::MovesAndMinimises(QString* whyNot) const
+{
+    // A window manager minimises a window, and its boxes with it.
+    if (!Managed())
+        *whyNot = QStringLiteral("no window manager runs to minimise the window");
+    return Managed();
+}
+
+void TXWindowSystem::MoveBox(QPoint offset)
+{
+    // The window manager moves the frame as the box asks, as it does when
+    // its frame is dragged, and tells the box where it is now.
+    const Window box = Box();
+    if (const std::optional<QRect> client = box ? fX.Geometry(box) : std::nullopt) {
+        const QPoint to = client->topLeft() + offset;
+        fX.Move(box, to.x(), to.y());
+    }
+}
+
+void TXWindowSystem::Minimise()
+{
+    fX.Iconify(fMain);
+}
+
+void TXWindowSystem::Restore()
+{
+    // Mapped again, a minimised window is brought back, its boxes with it.
+    fX.Map(fMain);
+}
+
 bool TXWindowSystem::Close(const TShownBoard&, QString*)
 {
     // The frame's close button: the window manager sends WM_DELETE_WINDOW.

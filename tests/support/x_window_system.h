@@ -47,6 +47,10 @@ public:
     bool HasKeyboard(TWindow window) override;
     void GiveKeyboard(const TShownBoard& board) override;
     bool Close(const TShownBoard& board, QString* why) override;
+    bool MovesAndMinimises(QString* whyNot) const override;
+    void MoveBox(QPoint offset) override;
+    void Minimise() override;
+    void Restore() override;
 
     // What X alone tells.
     TXSession& X() { return fX; }

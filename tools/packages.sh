@@ -49,6 +49,29 @@ ROOT_PACKAGES=(mmdebstrap)
 # roots of the other Debian release.
 KTW305_CACHE_DIR=${KTW305_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ktw305}
 
+# Runs of any clone on the machine share the cache, at the same time. Each
+# folder kept there has a lock beside it, FOLDER.lock (flock(1)): a run
+# holds it exclusive while it makes or removes the folder, and shared while
+# it uses it. A folder is made under a name of the making run's own, and
+# renamed once complete.
+#
+#   hold_cached FOLDER MARK MAKE [ARGUMENT...]
+#
+# holds FOLDER shared, until this shell ends; first, while FOLDER holds no
+# file MARK, holds it exclusive and runs MAKE, which leaves it complete.
+hold_cached() {
+    local folder=$1 mark=$2
+    shift 2
+    exec {cached_lock}>"$folder.lock"
+    flock --shared "$cached_lock"
+    while [ ! -f "$folder/$mark" ]; do
+        # Two locks of one file may not change at once: look again after.
+        flock --exclusive "$cached_lock"
+        [ -f "$folder/$mark" ] || "$@"
+        flock --shared "$cached_lock"
+    done
+}
+
 # A root that tools/debian-root made says so in this file, under /.
 TEST_ROOT_MARK=etc/ktw305-test-root
 in_test_root() {

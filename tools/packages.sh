@@ -2,14 +2,15 @@
 # Sourced by the other scripts: the Debian packages KTW305 needs, and a way
 # to install those that are missing.
 
-# To build the program and run it, on X and on Wayland. dpkg-dev's
-# dpkg-buildflags gives the flags Debian hardens its own programs with,
-# which the build takes (cmake/debian-build-flags.cmake), and without which
-# it does not configure. CMake sets up the tests' build with the program's,
-# and they link libX11, libXau, XTEST and libatspi, and Qt's private
-# headers, through which a test starts and stops assistive technology as Qt
-# sees it.
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-private-dev qt6-wayland
+# To build the program and run it, on X and on Wayland, and to package it.
+# dpkg-dev's dpkg-buildflags gives the flags Debian hardens its own
+# programs with, which the build takes (cmake/debian-build-flags.cmake),
+# and without which it does not configure; CPack makes the Debian package
+# with dpkg-deb and file. CMake sets up the tests' build with the
+# program's, and they link libX11, libXau, XTEST and libatspi, and Qt's
+# private headers, through which a test starts and stops assistive
+# technology as Qt sees it.
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev file qt6-base-dev qt6-base-private-dev qt6-wayland
                 fonts-dejavu-core libx11-dev libxau-dev libxtst-dev libatspi2.0-dev)
 
 # To run the tests as well: the end-to-end test runs the program on an X
@@ -20,14 +21,13 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev qt6-base-dev qt6-base-pri
 # analysis and the layout check, with clang-tidy and clang-format of the
 # version .clang-tidy and .clang-format are written for, over the
 # benchmarks too, which build with valgrind's header; the checks of the
-# Windows resources, the desktop entry and the package, which CPack makes
-# with dpkg-deb and file, and which lintian, appstreamcli, man and
-# dpkg-dev's dpkg-parsechangelog judge.
+# Windows resources, the desktop entry and the package, which lintian,
+# appstreamcli, man and dpkg-dev's dpkg-parsechangelog judge.
 # The bench and the pictures start an X server of their own with xvfb-run,
 # which needs xauth.
 TEST_PACKAGES=(xvfb xauth openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck valgrind
-               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 file
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64
                lintian appstream man-db)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with

@@ -4,7 +4,7 @@
 # `cmake -P package-msi.cmake` in the build folder (the msi target does
 # that), whose script of that name, written by install-windows.cmake, sets
 #   KTW305_BUILD_DIR, KTW305_VERSION, KTW305_PUBLISHER,
-#   KTW305_WINDOWS_RESOURCES, KTW305_WXS, KTW305_LICENSE, KTW305_WINDRES,
+#   KTW305_WINDOWS_RESOURCES, KTW305_WXS, KTW305_PAGES_WXS, KTW305_LICENSE, KTW305_WINDRES,
 #   KTW305_WIXL, KTW305_WIXL_HEAT
 # and includes this one. These two may be given with -D, to package the
 # same build otherwise:
@@ -66,10 +66,13 @@ file(WRITE "${work}/License.rtf"
      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Tahoma;}}\\f0\\fs16 ${license}}\n")
 
 # wixl looks files up by paths relative to where it runs: the tree, the
-# icon and the licence are named so, from the scratch folder.
+# icon and the licence are named so, from the scratch folder. The pages are
+# those of wixl's ui extension, but for the first, which KTW305_PAGES_WXS
+# holds.
 configure_file(${KTW305_WXS} "${work}/ktw305.wxs" @ONLY)
 configure_file(${KTW305_WINDOWS_RESOURCES}/ktw305.ico "${work}/ktw305.ico" COPYONLY)
-execute_process(COMMAND ${KTW305_WIXL} -a x64 --ext ui -D SourceDir=tree -D Win64=yes -o "${msi}" ktw305.wxs files.wxs
+execute_process(COMMAND ${KTW305_WIXL} -a x64 --ext ui -D SourceDir=tree -D Win64=yes -o "${msi}"
+                        ktw305.wxs "${KTW305_PAGES_WXS}" files.wxs
                 WORKING_DIRECTORY "${work}" COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE "${work}")
 message(STATUS "Made ${msi}")

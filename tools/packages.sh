@@ -2,11 +2,15 @@
 # Sourced by the other scripts: the Debian packages KTW305 needs, and a way
 # to install those that are missing.
 
-# To build the program and run it, on X and on Wayland. CMake sets up the
-# tests' build with the program's, and they link libX11, libXau, XTEST
-# and libatspi, and Qt's private headers, through which a test starts and
-# stops assistive technology as Qt sees it.
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev qt6-wayland
+# To build the program and run it, on X and on Wayland, and to package it.
+# dpkg-dev's dpkg-buildflags gives the flags Debian hardens its own
+# programs with, which the build takes (cmake/debian-build-flags.cmake),
+# and without which it does not configure; CPack makes the Debian package
+# with dpkg-deb and file. CMake sets up the tests' build with the
+# program's, and they link libX11, libXau, XTEST and libatspi, and Qt's
+# private headers, through which a test starts and stops assistive
+# technology as Qt sees it.
+BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev file qt6-base-dev qt6-base-private-dev qt6-wayland
                 fonts-dejavu-core libx11-dev libxau-dev libxtst-dev libatspi2.0-dev)
 
 # To run the tests as well: the end-to-end test runs the program on an X
@@ -17,21 +21,21 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-private-dev 
 # analysis and the layout check, with clang-tidy and clang-format of the
 # version .clang-tidy and .clang-format are written for, over the
 # benchmarks too, which build with valgrind's header; the checks of the
-# Windows resources, the desktop entry and the package, which CPack makes
-# with dpkg-deb and file, and which lintian, appstreamcli and man judge.
+# Windows resources, the desktop entry and the package, which lintian,
+# appstreamcli, man and dpkg-dev's dpkg-parsechangelog judge.
 # The bench and the pictures start an X server of their own with xvfb-run,
 # which needs xauth.
 TEST_PACKAGES=(xvfb xauth openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck valgrind
-               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64 dpkg-dev file
+               desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64
                lintian appstream man-db)
 
 # To cross-build the Windows program and run it under Wine: MinGW-w64 with
-# POSIX threads, Wine, and what fetches and unpacks Qt's source; zip for
-# the ZIP and wixl for the MSI installer; msitools, whose msiinfo the
-# installer's test reads it with, and xdotool, which it types into its
-# pages with.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 dpkg-dev xz-utils
+# POSIX threads, Wine, and what unpacks Qt's source besides dpkg-dev's
+# dpkg-source; zip for the ZIP and wixl for the MSI installer; msitools,
+# whose msiinfo the installer's test reads it with, and xdotool, which it
+# types into its pages with.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xz-utils
                   zip unzip wixl msitools xdotool)
 
 # The Windows program is built on Debian 13, whose Qt 6.8 it ships and whose
@@ -44,6 +48,29 @@ ROOT_PACKAGES=(mmdebstrap)
 # Where what is made once is kept, outside the clone: Qt for Windows, the
 # roots of the other Debian release.
 KTW305_CACHE_DIR=${KTW305_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ktw305}
+
+# Runs of any clone on the machine share the cache, at the same time. Each
+# folder kept there has a lock beside it, FOLDER.lock (flock(1)): a run
+# holds it exclusive while it makes or removes the folder, and shared while
+# it uses it. A folder is made under a name of the making run's own, and
+# renamed once complete.
+#
+#   hold_cached FOLDER MARK MAKE [ARGUMENT...]
+#
+# holds FOLDER shared, until this shell ends; first, while FOLDER holds no
+# file MARK, holds it exclusive and runs MAKE, which leaves it complete.
+hold_cached() {
+    local folder=$1 mark=$2
+    shift 2
+    exec {cached_lock}>"$folder.lock"
+    flock --shared "$cached_lock"
+    while [ ! -f "$folder/$mark" ]; do
+        # Two locks of one file may not change at once: look again after.
+        flock --exclusive "$cached_lock"
+        [ -f "$folder/$mark" ] || "$@"
+        flock --shared "$cached_lock"
+    done
+}
 
 # A root that tools/debian-root made says so in this file, under /.
 TEST_ROOT_MARK=etc/ktw305-test-root

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The MSI installer opened as a person opens it, with its pages, on an X
-# server of its own under a window manager, in a Wine prefix of its own:
-# the first page shows the licence and installs nothing until it is
-# accepted; its check box is clicked, then Install; the progress page
-# shows; the last page is closed with Return. What is installed then is
-# what a silent install of the same installer puts there: the same files,
-# the same Start-menu entry, the same entry in the installed programs.
+# server of its own under a window manager, in a Wine prefix of its own,
+# and walked with the keyboard alone: the first page shows the licence and
+# installs nothing until it is accepted, not even on Return, which presses
+# the page's default button, Install, disabled until then; Alt+A ticks its
+# check box, then Alt+I presses Install; the progress page shows; the last
+# page is closed with Return. What is installed then is what a silent
+# install of the same installer puts there: the same files, the same
+# Start-menu entry, the same entry in the installed programs.
 #
 #   check_msi_pages.sh MSI WATCH_PAGES_EXE WINDOW_MANAGER
 . "$(dirname "$0")/../support/check.sh"
@@ -58,11 +60,11 @@ wait_for() {
     done
     fail "$what did not show; the page shown: $(last_page | tr '\n' ' ')"
 }
-# The middle of a control, from its line.
-middle() { awk -F'|' '{ split($2, r, ","); print int((r[1] + r[3]) / 2), int((r[2] + r[4]) / 2) }' <<<"$1"; }
-click() {
-    # shellcheck disable=SC2046 # two numbers
-    xdotool mousemove --sync $(middle "$1") click 1
+# Presses keys in the installer's window.
+press() {
+    local window
+    window=$(xdotool search --sync --name '^KTW305 Setup$' | head -n 1)
+    xdotool windowactivate --sync "$window" key "$@"
 }
 
 : >"$pages"
@@ -74,20 +76,30 @@ installer=$!
 echo "The first page: the licence"
 wait_for "the first page" 'Please read the KTW305 License Agreement\|' >/dev/null
 last_page | grep -q 'Permission is hereby granted' || fail "the first page does not show the licence: $(last_page)"
-box=$(wait_for "the licence's check box" '^Button\|.*\|I accept the terms in the License Agreement\|')
-install=$(wait_for "the Install button" '^Button\|.*\|Install\|')
+box=$(wait_for "the licence's check box" '^Button\|.*\|I &?accept the terms in the License Agreement\|')
+install=$(wait_for "the Install button" '^Button\|.*\|&?Install\|')
 [[ $box == *'|unchecked' ]] || fail "the licence is accepted before it is read: $box"
 [[ $install == *'|disabled|'* ]] || fail "Install can be pressed before the licence is accepted: $install"
-click "$box"
-install=$(wait_for "Install, once the licence is accepted" '^Button\|.*\|Install\|enabled\|')
-click "$install"
+# An access key is the letter after an ampersand.
+[[ $box == *'|I &accept '* ]] || fail "the check box has no access key A: $box"
+[[ $install == *'|&Install|'* ]] || fail "Install has no access key I: $install"
+
+echo "Return, before the licence is accepted, then Alt+A"
+# The installer takes the keys in turn: the box ticked by the second shows
+# that the first left the page where it was.
+press Return alt+a
+shown=$(wait_for "the licence accepted, or the next page" \
+    '^Button\|.*\|I &accept the terms in the License Agreement\|.*\|checked$|Installing KTW305\||Completed the KTW305')
+[[ $shown == Button* ]] || fail "Return installed before the licence was accepted: $shown"
+[ ! -e "$installed" ] || fail "Return installed before the licence was accepted: $(ls "$installed")"
+wait_for "Install, once the licence is accepted" '^Button\|.*\|&Install\|enabled\|' >/dev/null
+press alt+i
 
 echo "The progress page, then the last page"
 wait_for "the last page" 'Completed the KTW305 Setup Wizard\|' >/dev/null
 grep -q 'Installing KTW305|' "$pages" || fail "no progress page showed"
 # Return presses the page's default button, Finish.
-window=$(xdotool search --sync --name '^KTW305 Setup$' | head -n 1)
-xdotool windowactivate --sync "$window" key Return
+press Return
 for _ in $(seq 1800); do kill -0 "$installer" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$installer" 2>/dev/null && fail "the installer goes on after Finish"
 wait "$installer" || fail "the installer ended with status $?: $(tail -n 5 "$wine_log")"

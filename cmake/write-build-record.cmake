@@ -1,0 +1,18 @@
+# SPDX-License-Identifier: MIT
+# Puts the build's record (build-record.cmake) beside each package made:
+# NAME.buildinfo beside NAME.deb, .zip or .msi, ending with the package's
+# size and digest. Run by CPack after it packages (CPACK_POST_BUILD_SCRIPTS)
+# and by package-msi.cmake, each setting
+#   CPACK_PACKAGE_FILES         the packages
+#   CPACK_KTW305_BUILD_RECORD   the record
+if(NOT EXISTS "${CPACK_KTW305_BUILD_RECORD}")
+    return()
+endif()
+file(READ "${CPACK_KTW305_BUILD_RECORD}" record)
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    file(SHA256 "${package}" digest)
+    file(SIZE "${package}" size)
+    get_filename_component(name "${package}" NAME)
+    string(REGEX REPLACE "[.][^.]+$" ".buildinfo" buildinfo "${package}")
+    file(WRITE "${buildinfo}" "${record}Checksums-Sha256:\n ${digest} ${size} ${name}\n")
+endforeach()

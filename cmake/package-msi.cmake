@@ -118,5 +118,6 @@ execute_process(COMMAND ${KTW305_PERL} ${CMAKE_CURRENT_LIST_DIR}/msi-summary.pl 
                 COMMAND_ERROR_IS_FATAL ANY)
 file(REMOVE_RECURSE "${work}")
 set(CPACK_PACKAGE_FILES "${msi}")
+set(CPACK_PACKAGE_DIRECTORY "${KTW305_MSI_FOLDER}")
 include(${CMAKE_CURRENT_LIST_DIR}/write-build-record.cmake)
 message(STATUS "Made ${msi}")

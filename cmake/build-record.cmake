@@ -6,8 +6,8 @@
 # the build, with every package these depend on; the time the build
 # writes; and for the Windows build, the Qt built for Windows. Read when
 # CMake configures, into build-record.txt of the build folder; each package
-# gets a copy beside it, NAME.buildinfo for NAME.deb, .zip or .msi, with the
-# package's digest (write-build-record.cmake).
+# gets a copy beside it, PACKAGE.buildinfo, with the package's digest
+# (write-build-record.cmake).
 #
 # Off Debian (no dpkg-query) there is no record.
 find_program(KTW305_DPKG_QUERY dpkg-query)

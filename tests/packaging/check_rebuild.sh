@@ -100,7 +100,7 @@ for first in "${packages[@]}"; do
     fi
     # Beside each package, the record of what the build was made with,
     # ending with the package's size and digest.
-    record=${first%.*}.buildinfo
+    record=$first.buildinfo
     [ -f "$record" ] || fail "no $(basename "$record") beside $name"
     grep -q '^ cmake (= ' "$record" || fail "$(basename "$record") does not name the CMake the build was made with"
     [ "$(tail -n 1 "$record")" = " $(sha256sum <"$first" | cut -d ' ' -f 1) $(stat -c %s "$first") $name" ] \

@@ -4,8 +4,10 @@
 # a silent install puts every file of the ZIP into Program Files\KTW305,
 # with the third-party notices, a Start-menu entry whose shortcut starts the
 # program showing the start board, and one entry in the installed programs;
-# an installer of a higher version, made from the same build, replaces it;
-# a silent uninstall leaves no file, folder, shortcut or entry behind. The
+# an installer of the same version with other contents (a notice changed),
+# another product, replaces it, and so does one of a higher version, made
+# from the same build; the first one, older than that, is refused; a silent
+# uninstall leaves no file, folder, shortcut or entry behind. The
 # installer gives each file that carries a version resource its version:
 # the program the project's, Qt's DLLs and plugins Qt's, winpthreads its
 # own; the GCC runtime, libstdc++ and libgcc, carries none. The entry names
@@ -121,6 +123,41 @@ wineserver -k 2>/dev/null || true
 wineserver -w
 rm "$installed/$(basename "$failing_tick")"
 
+# An installer's product code and package code.
+product_code() { msiinfo export "$1" Property | tr -d '\r' | awk -F'\t' '$1 == "ProductCode" { print $2 }'; }
+package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
+# After an installer replaced what was installed: one entry, of its version
+# and product code, KTW305.exe and one shortcut.
+replaced_by() {
+    local msi=$1 version=$2
+    mapfile -t keys < <(entries)
+    [ ${#keys[@]} = 1 ] || fail "after $(basename "$msi"), not one installed program named KTW305 but ${#keys[@]}"
+    [ "$(entry_value "${keys[0]}" DisplayVersion)" = "$version" ] \
+        || fail "after $(basename "$msi"), the installed version is not $version"
+    [ "${keys[0]##*\\}" = "$(product_code "$msi")" ] \
+        || fail "after $(basename "$msi"), the installed product is ${keys[0]##*\\}, not $(product_code "$msi")"
+    [ -f "$installed/KTW305.exe" ] || fail "after $(basename "$msi"), KTW305.exe is not installed"
+    [ "$(shortcuts | wc -l)" = 1 ] || fail "after $(basename "$msi"), not one Start-menu shortcut"
+}
+
+# The same version with other contents, one line added to the notices: it
+# is another product and another package, and it replaces this one.
+cmake --install "$build" --prefix "$work/other-tree" --strip >/dev/null || fail "the build could not be installed"
+echo "A line that only this build's notices have" >>"$work/other-tree/THIRD-PARTY-NOTICES.txt"
+mkdir "$work/other"
+cmake -DKTW305_MSI_TREE="$work/other-tree" -DKTW305_MSI_FOLDER="$work/other" -P "$build/package-msi.cmake" >/dev/null \
+    || fail "no installer of other contents could be made"
+other=$work/other/$(basename "$msi")
+[ "$(product_code "$other")" != "$(product_code "$msi")" ] \
+    || fail "an installer of other contents has the same product code, $(product_code "$msi")"
+[ "$(package_code "$other")" != "$(package_code "$msi")" ] \
+    || fail "an installer of other contents has the same package code, $(package_code "$msi")"
+echo "Installing $(basename "$msi") of other contents over it"
+msiexec /i "$(windows_path "$other")" /qn
+replaced_by "$other" "$version"
+cmp -s "$installed/THIRD-PARTY-NOTICES.txt" "$work/other-tree/THIRD-PARTY-NOTICES.txt" \
+    || fail "the installer of other contents left the first one's notices installed"
+
 # The next version, packaged from the same build, replaces this one.
 IFS=. read -r major minor patch <<<"$version"
 next=$major.$minor.$((patch + 1))
@@ -128,11 +165,13 @@ cmake -DKTW305_MSI_VERSION="$next" -DKTW305_MSI_FOLDER="$work" -P "$build/packag
     || fail "no installer of version $next could be made"
 echo "Installing ktw305-$next-win64.msi over it"
 msiexec /i "$(windows_path "$work/ktw305-$next-win64.msi")" /qn
-mapfile -t keys < <(entries)
-[ ${#keys[@]} = 1 ] || fail "after the upgrade, not one installed program named KTW305 but ${#keys[@]}"
-[ "$(entry_value "${keys[0]}" DisplayVersion)" = "$next" ] || fail "after the upgrade, the installed version is not $next"
-[ -f "$installed/KTW305.exe" ] || fail "after the upgrade, KTW305.exe is not installed"
-[ "$(shortcuts | wc -l)" = 1 ] || fail "after the upgrade, not one Start-menu shortcut"
+replaced_by "$work/ktw305-$next-win64.msi" "$next"
+
+# The first installer, of an older version now, is refused, and leaves the
+# newer one as it is.
+echo "Installing $(basename "$msi") over $next"
+! wine msiexec /i "$(windows_path "$msi")" /qn >>"$wine_log" 2>&1 || fail "$(basename "$msi") installs over $next"
+replaced_by "$work/ktw305-$next-win64.msi" "$next"
 
 echo "Uninstalling"
 msiexec /x "$(windows_path "$work/ktw305-$next-win64.msi")" /qn
@@ -143,4 +182,4 @@ own_key="HKLM\\Software\\$publisher\\KTW305"
 ! wine reg query "$own_key" >>"$wine_log" 2>&1 || fail "the registry still holds $own_key"
 left=$(find "$drive_c/Program Files" "$drive_c/Program Files (x86)" "${start_menus[@]}" -iname '*ktw305*' 2>/dev/null)
 [ -z "$left" ] || fail "left behind: $left"
-echo "Installed, upgraded to $next and uninstalled without a trace"
+echo "Installed, replaced by other contents, upgraded to $next, not downgraded, and uninstalled without a trace"

@@ -6,9 +6,9 @@
 #ifdef Q_OS_UNIX
 
 #include <array>
-#include <signal.h>
 #include <cstddef>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace {

@@ -19,7 +19,6 @@
 #include <array>
 #include <csignal>
 #include <cstddef>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -242,7 +241,9 @@ void TestWindowSystem::saysWhenQtEndsAbruptly()
     close(words[0]);
     int status = 0;
     QCOMPARE(waitpid(child, &status, 0), child);
-    const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == signal;
+    // <sys/wait.h> defines these, and <stdlib.h> before it, through Qt's
+    // headers.
+    const bool bySignal = WIFSIGNALED(status) && WTERMSIG(status) == signal; // NOLINT(misc-include-cleaner)
     QVERIFY2(bySignal,
              qPrintable(QStringLiteral("the process did not end by signal %1 (status %2)").arg(signal).arg(status)));
     const QByteArray line = opened

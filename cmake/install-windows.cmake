@@ -30,6 +30,10 @@ install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install-windows-dlls.cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES ON)
+# The ZIP's entries in the order of their names, whatever folder it is
+# built in.
+set(CPACK_KTW305_SOURCE_DATE_EPOCH ${KTW305_SOURCE_DATE_EPOCH})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zip-in-order.cmake)
 
 # The MSI installer, made with wixl from the same install tree.
 find_program(KTW305_WIXL wixl)

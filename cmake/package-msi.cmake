@@ -51,10 +51,24 @@ execute_process(COMMAND ${KTW305_WIXL_HEAT} --prefix "${tree}/" --directory-ref 
                         --component-group KTW305Files --var var.SourceDir --win64
                 INPUT_FILE "${work}/files.txt" OUTPUT_FILE "${work}/files.wxs" COMMAND_ERROR_IS_FATAL ANY)
 
+# wixl-heat names each folder, component and file by a random id, and
+# writes its command line, with the scratch folder's path, in a comment:
+# the ids are numbered instead in the order they stand, which the tree
+# fixes, and the comment goes, so that the same tree gives the same bytes.
+file(READ "${work}/files.wxs" files_wxs)
+string(REGEX REPLACE "<!--[^\n]*-->" "" files_wxs "${files_wxs}")
+string(REGEX MATCHALL "(dir|cmp|fil)[0-9A-F][0-9A-F]+" random_ids "${files_wxs}")
+list(REMOVE_DUPLICATES random_ids)
+set(number 0)
+foreach(random_id IN LISTS random_ids)
+    math(EXPR number "${number} + 1")
+    string(SUBSTRING "${random_id}" 0 3 kind)
+    string(REPLACE "\"${random_id}\"" "\"${kind}${number}\"" files_wxs "${files_wxs}")
+endforeach()
+
 # Each file's version, where it carries a version resource (the program,
 # Qt's DLLs and plugins, winpthreads; not libstdc++ and libgcc), as Windows
 # Installer compares them on an upgrade.
-file(READ "${work}/files.wxs" files_wxs)
 string(REGEX MATCHALL "<File Id=\"[^\"]+\" KeyPath=\"yes\" Source=\"[$][(]var.SourceDir[)]/[^\"]+\"" file_entries
        "${files_wxs}")
 foreach(entry IN LISTS file_entries)

@@ -105,7 +105,7 @@ tail -n +5 "$source/LICENSE" | diff - "$work/licence" >&2 || fail "the copyright
 
 # Every licence that a paragraph names by its short name has a License
 # paragraph of its own, and is a name that Debian gives one: those of
-# copyright-format 1.0's "License specification", each with a version or
+# copyright-format 1.0's table of short names, each with a version or
 # none, and "+" for that version or later.
 debian_licences=" public-domain Apache Artistic BSD-2-clause BSD-3-clause BSD-4-clause ISC CC-BY CC-BY-SA CC-BY-ND \
 CC-BY-NC CC-BY-NC-SA CC-BY-NC-ND CC0 CDDL CPL EFL Expat GPL LGPL GFDL GFDL-NIV LPPL MPL Perl Python QPL W3C Zlib Zope "

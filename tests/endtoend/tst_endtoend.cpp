@@ -386,6 +386,13 @@ QString StaleValue(TStale stale, TOpened& opened, const QString& folder)
     return descriptor >= 0 ? QString::number(descriptor) : QString();
 }
 
+// How a program that has ended ended: "signal N" or "status N".
+QString HowItEnded(const QProcess& program)
+{
+    return (program.exitStatus() == QProcess::CrashExit ? QStringLiteral("signal %1") : QStringLiteral("status %1"))
+        .arg(program.exitCode());
+}
+
 // What is wrong with what a program that could not open its display said
 // on standard error, or nothing: its last line, the program's, is to name
 // each of `named`; the lines above it are Qt's and the libraries' own, none
@@ -600,8 +607,7 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     const bool crashed = program.exitStatus() == QProcess::CrashExit;
-    const QString ending
-        = (crashed ? QStringLiteral("signal %1") : QStringLiteral("status %1")).arg(program.exitCode());
+    const QString ending = HowItEnded(program);
     if (outcome == TOutcome::AbortsAsAsked) {
         QVERIFY2(crashed && program.exitCode() == SIGABRT,
                  qPrintable(ending + QStringLiteral(", not an abort; the program said: ") + said));
@@ -688,8 +694,7 @@ void TestEndToEnd::refusesAStaleWaylandConnection()
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     const bool crashed = program.exitStatus() == QProcess::CrashExit;
     QVERIFY2(!crashed && program.exitCode() == 1,
-             qPrintable((crashed ? QStringLiteral("signal %1") : QStringLiteral("status %1")).arg(program.exitCode())
-                        + QStringLiteral("; the program said: ") + said));
+             qPrintable(HowItEnded(program) + QStringLiteral("; the program said: ") + said));
     const QString fault = FaultInWhatItSaid(said, {QStringLiteral("WAYLAND_SOCKET \"%1\" (%2)").arg(value, why)},
                                             QString());
     QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the program said: ") + said));
@@ -740,9 +745,7 @@ void TestEndToEnd::endsWhenItsDisplayGoesAtStart()
     // Whatever ends it, Qt or the program says why.
     const bool crashed = program.exitStatus() == QProcess::CrashExit;
     QVERIFY2(!said.trimmed().isEmpty(),
-             qPrintable((crashed ? QStringLiteral("ended by signal %1") : QStringLiteral("ended with status %1"))
-                            .arg(program.exitCode())
-                        + QStringLiteral(" without a word of why")));
+             qPrintable(QStringLiteral("ended by ") + HowItEnded(program) + QStringLiteral(" without a word of why")));
     if (crashed) {
         // An abort is the program's to prevent: it ends with its line
         // instead. Qt 6.4's X platform, whose server goes while it sets up

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::array cSignals{SIGSEGV, SIGBUS, SIGPIPE};
+constexpr std::array cSignals{SIGSEGV, SIGBUS};
 std::array<struct sigaction, cSignals.size()> gPrevious{};
 
 void Say(int signal)
@@ -46,10 +46,20 @@ void StopSayingWhenQtCrashes()
         sigaction(cSignals[i], &gPrevious[i], nullptr);
 }
 
+void LetWritesToABrokenConnectionFail()
+{
+    struct sigaction action{};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
 #else
 
-// Elsewhere Qt opens its window system without such crashes.
+// Elsewhere Qt opens its window system without such crashes, and a write
+// to a broken connection fails without a signal.
 void SayWhenQtCrashes() {}
 void StopSayingWhenQtCrashes() {}
+void LetWritesToABrokenConnectionFail() {}
 
 #endif

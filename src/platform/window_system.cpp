@@ -162,6 +162,7 @@ int& WatchWindowSystemOpening(int& argc, char** argv)
     displays.StaleWaylandSocket = RefuseStaleWaylandSocket();
     gFailure = TWindowSystemFailure(std::move(displays));
     gPrevious = qInstallMessageHandler(PassOn);
+    LetWritesToABrokenConnectionFail();
     SayWhenQtCrashes();
     return argc;
 }

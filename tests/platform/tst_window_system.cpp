@@ -23,7 +23,10 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -80,6 +83,7 @@ private slots:
     void namesTheLastDisplayArgument();
     void saysWhenQtEndsAbruptly_data();
     void saysWhenQtEndsAbruptly();
+    void livesThroughAWriteToABrokenConnection();
 };
 
 void TestWindowSystem::namesTheDisplaysQtTried_data()
@@ -206,7 +210,6 @@ void TestWindowSystem::saysWhenQtEndsAbruptly_data()
         QTest::addRow("a fault%s", when) << int(SIGSEGV) << opened;
         QTest::addRow("a bus error%s", when) << int(SIGBUS) << opened;
 #endif
-        QTest::addRow("a broken connection%s", when) << int(SIGPIPE) << opened;
     }
 #else
     QSKIP("Only Unix has these signals.");
@@ -250,6 +253,39 @@ void TestWindowSystem::saysWhenQtEndsAbruptly()
         ? QByteArray()
         : QByteArray("KTW305: cannot open the window system: Qt ended abruptly while it opened it\n");
     QCOMPARE(said, line);
+#endif
+}
+
+void TestWindowSystem::livesThroughAWriteToABrokenConnection()
+{
+#ifdef Q_OS_UNIX
+    const auto child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // As the program starts, and once its window system is open, it
+        // writes to a connection whose far end has gone.
+        std::signal(SIGPIPE, SIG_DFL);
+        int argc = 1;
+        std::array<char, 7> name{"KTW305"};
+        std::array<char*, 2> argv{name.data(), nullptr};
+        WatchWindowSystemOpening(argc, argv.data());
+        WindowSystemOpened();
+        std::array<int, 2> connection{};
+        if (socketpair(AF_UNIX, SOCK_STREAM, 0, connection.data()) != 0)
+            _exit(2);
+        close(connection[1]);
+        const bool failed = write(connection[0], "x", 1) == -1 && errno == EPIPE;
+        _exit(failed ? 0 : 3);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    const int signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0; // NOLINT(misc-include-cleaner)
+    QVERIFY2(signal == 0,
+             qPrintable(QStringLiteral("the write ended the process by signal %1, without a word").arg(signal)));
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, // NOLINT(misc-include-cleaner)
+             qPrintable(QStringLiteral("the write did not fail with EPIPE (status %1)").arg(status)));
+#else
+    QSKIP("Only Unix has the signal.");
 #endif
 }
 

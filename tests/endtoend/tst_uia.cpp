@@ -287,20 +287,22 @@ void TestUia::focusFollowsTabRoundTheButtons()
         if (tabs > 0)
             QVERIFY2(fReader.Press(Expected::cCaption, {QStringLiteral("tab")}, &why), qPrintable(why));
         const QString caption = QString::fromLatin1(Expected::cButtons[tabs % Expected::cButtons.size()].Caption);
-        const auto focusOn = [&](const TUiaTree& tree) {
-            const std::size_t focused = tree.Focused();
-            return focused != TUiaTree::cNone && tree[focused].Type == cButton && tree[focused].Name == caption;
+        // The buttons that say they have the focus: this one alone.
+        const auto focusedButtons = [](const TUiaTree& tree) {
+            QStringList buttons;
+            for (const std::size_t i : tree.Focused())
+                if (tree[i].Type == cButton)
+                    buttons << tree[i].Name;
+            return buttons;
         };
-        const std::optional<TUiaTree> tree = ReadUntil(focusOn, &why);
+        const std::optional<TUiaTree> tree = ReadUntil(
+            [&](const TUiaTree& read) { return focusedButtons(read) == QStringList{caption}; }, &why);
         QVERIFY2(tree, qPrintable(why));
-        const std::size_t focused = tree->Focused();
         QVERIFY2(
-            focusOn(*tree),
-            qPrintable(QStringLiteral("after %1 Tabs the focus is not on the Button \"%2\" but %3")
-                           .arg(tabs)
-                           .arg(caption,
-                                focused == TUiaTree::cNone ? QStringLiteral("on no one element")
-                                                           : QStringLiteral("on the ") + (*tree)[focused].Said())));
+            focusedButtons(*tree) == QStringList{caption},
+            qPrintable(
+                QStringLiteral("after %1 Tabs the focus is not on the Button \"%2\" alone; on:").arg(tabs).arg(caption)
+                + tree->Said(tree->Focused())));
     }
 }
 

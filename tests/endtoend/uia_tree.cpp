@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstddef>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -80,23 +81,28 @@ std::vector<std::size_t> TUiaTree::Children(std::size_t parent) const
     return children;
 }
 
-std::size_t TUiaTree::Focused() const
+std::vector<std::size_t> TUiaTree::Focused() const
 {
-    std::size_t focused = cNone;
+    std::vector<std::size_t> focused;
     for (std::size_t i = 0; i < fElements.size(); ++i)
-        if (fElements[i].Focused) {
-            if (focused != cNone)
-                return cNone;
-            focused = i;
-        }
+        if (fElements[i].Focused)
+            focused.push_back(i);
     return focused;
 }
 
 QString TUiaTree::Said() const
 {
+    std::vector<std::size_t> all(fElements.size());
+    std::iota(all.begin(), all.end(), std::size_t(0));
+    return Said(all);
+}
+
+QString TUiaTree::Said(const std::vector<std::size_t>& elements) const
+{
     QString said;
-    for (const TUiaElement& element : fElements)
-        said += QStringLiteral("\n") + QString(2 * qsizetype(element.Depth), QLatin1Char(' ')) + element.Said();
+    for (const std::size_t i : elements)
+        said += QStringLiteral("\n") + QString(2 * qsizetype(fElements[i].Depth), QLatin1Char(' '))
+            + fElements[i].Said();
     return said;
 }
 

@@ -47,10 +47,13 @@ public:
     std::size_t Find(const QString& type, const QString& name, std::size_t under = 0) const;
     // The elements that `parent` holds itself.
     std::vector<std::size_t> Children(std::size_t parent) const;
-    // The one element with the keyboard focus; cNone if not one has it.
-    std::size_t Focused() const;
-    // Every element, one a line, indented by its depth, for a message.
+    // The elements that say they have the keyboard focus: the control that
+    // has it, and a top-level window that is active.
+    std::vector<std::size_t> Focused() const;
+    // Every element, or those given, one a line, indented by its depth,
+    // for a message.
     QString Said() const;
+    QString Said(const std::vector<std::size_t>& elements) const;
 
 private:
     std::vector<TUiaElement> fElements;

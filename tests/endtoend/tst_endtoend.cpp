@@ -182,7 +182,7 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows_data()
     // Whole ratios, where a tick repaints its square alone, and fractional
     // ones, where a tick's repaint and a whole one could disagree at the
     // edges of a square.
-    for (const double scale : {1.0, 1.1, 1.25, 1.5, 2.0, 2.25})
+    for (const double scale : cScreenScales)
         QTest::addRow("scale %g", scale) << scale;
 }
 

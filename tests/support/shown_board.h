@@ -16,7 +16,13 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
+
+// The scales the window is shown at, as QT_SCALE_FACTOR sets them: whole
+// ratios, where a pixel of the window is whole screen pixels, and
+// fractional ones, where its edges fall inside screen pixels.
+inline constexpr std::array cScreenScales = {1.0, 1.1, 1.25, 1.5, 2.0, 2.25};
 
 class TShownBoard {
 public:

@@ -13,9 +13,11 @@
 # own; the GCC runtime, libstdc++ and libgcc, carries none. The entry names
 # where the program is installed. Installed, it shows its message boxes
 # too: the error box of the program whose every tick fails, put beside it
-# for that and taken away again.
+# for that and taken away again; and it reads as a screen reader reads it,
+# at 96 DPI.
 #
-#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST QT_VERSION FAILING_TICK_PROGRAM
+#   check_msi.sh BUILD_DIR VERSION PUBLISHER END_TO_END_TEST QT_VERSION FAILING_TICK_PROGRAM SCREEN_READER_TEST
+#                UIA_READER
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 version=$2
@@ -23,6 +25,8 @@ publisher=$3
 endtoend=$4
 qt_version=$5
 failing_tick=$6
+screen_reader=$7
+uia_reader=$8
 . "$(dirname "$0")/fresh_prefix.sh"
 
 msi=$build/ktw305-$version-win64.msi
@@ -117,8 +121,14 @@ wineserver -k 2>/dev/null || true
 wineserver -w
 wineserver -p
 cp "$failing_tick" "$installed/"
-KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$installed/$(basename "$failing_tick") KTW305_LAUNCHER=wine \
-    "$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing
+export KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$installed/$(basename "$failing_tick") KTW305_LAUNCHER=wine
+"$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing
+# A new wineserver for the next test, on an X server of its own.
+wineserver -k 2>/dev/null || true
+wineserver -w
+wineserver -p
+KTW305_UIA_READER=$uia_reader "$screen_reader" "treeReadsAsTheScreenShows:scale 1" focusFollowsTabRoundTheButtons \
+    boxReadsItsTitleTextAndOK
 wineserver -k 2>/dev/null || true
 wineserver -w
 rm "$installed/$(basename "$failing_tick")"

@@ -6,9 +6,10 @@
 # it loads and the third-party notices, every program and DLL stripped of
 # its debugging information, and show its window with the start board and
 # its message boxes: the error box of the program whose every tick fails,
-# put beside it for that.
+# put beside it for that; and read as a screen reader reads it, at every
+# scale.
 #
-#   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN FAILING_TICK_PROGRAM
+#   check_zip.sh ZIP END_TO_END_TEST STYLE_PLUGIN FAILING_TICK_PROGRAM SCREEN_READER_TEST UIA_READER
 #
 # STYLE_PLUGIN: the style plugin of the Qt it was built with, as the ZIP
 # holds it: styles/qwindowsvistastyle.dll of Qt 6.4,
@@ -18,6 +19,8 @@ zip=$1
 endtoend=$2
 style_plugin=$3
 failing_tick=$4
+screen_reader=$5
+uia_reader=$6
 . "$(dirname "$0")/fresh_prefix.sh"
 
 mkdir "$work/unpacked"
@@ -36,5 +39,10 @@ done < <(cd "$folder" && find . \( -name '*.exe' -o -name '*.dll' \) -printf '%P
 echo "$(basename "$zip"): $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
 cp "$failing_tick" "$folder/"
-KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$folder/$(basename "$failing_tick") KTW305_LAUNCHER=wine \
-    "$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing
+export KTW305_PROGRAM=$program KTW305_FAILING_TICK_PROGRAM=$folder/$(basename "$failing_tick") KTW305_LAUNCHER=wine
+"$endtoend" windowAndBoardAtStart errorBoxIsModalAndStopsTheRing
+# Wine's processes of that test's X server end with it, before the next
+# test starts its own.
+wineserver -k 2>/dev/null || true
+wineserver -w
+KTW305_UIA_READER=$uia_reader "$screen_reader"

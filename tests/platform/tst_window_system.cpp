@@ -201,16 +201,14 @@ void TestWindowSystem::saysWhenQtEndsAbruptly_data()
     // been opened by then.
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("opened");
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) && !defined(__SANITIZE_ADDRESS__)
     for (const bool opened : {false, true}) {
         const char* const when = opened ? ", once the window system is open" : "";
-        // AddressSanitizer ends a process that faults itself, with a
-        // report of its own.
-#ifndef __SANITIZE_ADDRESS__
         QTest::addRow("a fault%s", when) << int(SIGSEGV) << opened;
         QTest::addRow("a bus error%s", when) << int(SIGBUS) << opened;
-#endif
     }
+#elif defined(Q_OS_UNIX)
+    QSKIP("AddressSanitizer ends a process that faults itself, with a report of its own.");
 #else
     QSKIP("Only Unix has these signals.");
 #endif

@@ -5,11 +5,15 @@
 // caption of 40 pixels, a border of 10) wherever the frame has no border at
 // its sides or no window manager draws one, and then the box stands off the
 // middle. So once Qt has laid the text out and sized the box, the box's
-// inside is centred on the owner's.
+// inside is centred on the owner's, and kept on the owner's screen. With a
+// plain QMessageBox instead, on Qt 6.4.2, tst_endtoend's
+// errorBoxIsModalAndStopsTheRing found the box's centre 9 pixels left of
+// the window's and 41 above it, on X with no window manager, and
+// tst_window's boxIsOwnedByAndCentredOnTheMainWindow found the box partly
+// off the screen in its rows by the right and the bottom edge.
 //
-// It can go when tst_window's boxIsOwnedByAndCentredOnTheMainWindow and
-// tst_endtoend's errorBoxIsModalAndStopsTheRing pass on every supported Qt
-// with a plain QMessageBox in message.cpp.
+// It can go when those two cases pass with a plain QMessageBox on every
+// supported Qt.
 #include "box_centring.h"
 
 #include <QMargins>

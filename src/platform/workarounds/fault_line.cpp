@@ -11,11 +11,11 @@
 // and Qt says its connection broke. Both are in place on Qt 6.8.2 (Debian
 // 13) as well.
 //
-// tst_endtoend's endsWhenItsDisplayGoesAtStart shows them: its X rows fail
-// where the program ends without a word of why. The line can go when those
-// rows pass without it on every supported Qt, and tst_window_system's
-// saysWhenQtEndsAbruptly and livesThroughAWriteToABrokenConnection, which
-// check the two here, go with it.
+// tst_endtoend's endsWhenItsDisplayGoesAtStart shows when both can go: its
+// X rows fail where the program ends without a word of why, and are to pass
+// without them on every supported Qt. tst_window_system's
+// saysWhenQtEndsAbruptly and livesThroughAWriteToABrokenConnection check
+// the two here, and go with them.
 #include "fault_line.h"
 
 #include <QByteArray>

@@ -225,7 +225,7 @@ int main(int argc, char* argv[])
 
     if (which == "program") {
         // Changed as it runs, through Application.
-        TApplication application(argc, argv); // NOLINT(misc-const-correctness)
+        TApplication application(argc, argv, KTW305Identity); // NOLINT(misc-const-correctness)
         RequireDerivedFormResource = true;
         Application->Initialize();
         Application->CreateForm(KTW305f1);

@@ -8,7 +8,7 @@
 int main(int argc, char* argv[])
 {
     // Changed as it runs, through Application.
-    TApplication application(argc, argv); // NOLINT(misc-const-correctness)
+    TApplication application(argc, argv, KTW305Identity); // NOLINT(misc-const-correctness)
     application.setApplicationVersion(QStringLiteral(KTW305_VERSION));
     RequireDerivedFormResource = true;
     Application->Initialize();

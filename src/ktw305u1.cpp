@@ -17,6 +17,15 @@
 
 TKTW305f1* KTW305f1 = nullptr;
 
+// The icon's sizes are those that the build puts among the resources
+// (src/CMakeLists.txt), handed over as KTW305_WINDOW_ICON_SIZES.
+const TProgramIdentity KTW305Identity{
+    .Name = QByteArrayLiteral("KTW305"),
+    .DesktopFileName = QStringLiteral("ktw305"),
+    .IconFile = QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png"),
+    .IconSizes = {KTW305_WINDOW_ICON_SIZES},
+};
+
 namespace {
 
 // The publisher's web site, named at the end of the window's caption; CMake

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/application.h"
 #include "platform/checked_array.h"
 #include "platform/form.h"
 #include "platform/graphics_color.h"
@@ -61,3 +62,8 @@ public:
 
 // The main window, created once at start and kept until the program ends.
 extern TKTW305f1* KTW305f1;
+
+// The program as the desktop knows it, for its application object: the
+// name its error line begins with, its desktop entry, and the icon of its
+// windows, which the resources built with this window hold.
+extern const TProgramIdentity KTW305Identity;

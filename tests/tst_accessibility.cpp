@@ -8,7 +8,7 @@
 #include "test_support.h"
 
 #include "expected.h"
-#include "platform/accessible.h"
+#include "platform/accessibility/accessible.h"
 
 #include <QAccessible>
 #include <QPushButton>

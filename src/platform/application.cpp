@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "application.h"
 
-#include "accessible.h"
 #include "form.h"
-#include "wayland_threads.h"
-#include "window_system.h"
+#include "platform/accessibility/accessible.h"
+#include "platform/workarounds/wayland_threads.h"
+#include "platform/workarounds/window_system.h"
 
 #include <QIcon>
-
-#include <array>
+#include <QSize>
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(int& argc, char** argv)
+TApplication::TApplication(int& argc, char** argv, const TProgramIdentity& program)
     // Qt opens the window system as QApplication is made: the watch over it
     // begins in the argument list, before that.
-    : QApplication(WatchWindowSystemOpening(argc, argv), argv)
+    : QApplication(WatchWindowSystemOpening(program.Name, argc, argv), argv)
+    , fProgram(program)
 {
     WindowSystemOpened();
     Application = this;
@@ -30,17 +30,11 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    // Qt has set itself up by the time the application object exists; what
-    // is left is what every window of the program shares: its icon, the
-    // desktop entry that the window system matches its windows to, and what
-    // assistive technology reads of them. The icon's sizes are those that
-    // the build puts among the resources (cmake/icon-sizes.cmake).
-    constexpr std::array cSizes{KTW305_WINDOW_ICON_SIZES};
     QIcon icon;
-    for (const int size : cSizes)
-        icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/apps/ktw305.png").arg(size), QSize(size, size));
+    for (const int size : fProgram.IconSizes)
+        icon.addFile(fProgram.IconFile.arg(size), QSize(size, size));
     setWindowIcon(icon);
-    setDesktopFileName(QStringLiteral("ktw305"));
+    setDesktopFileName(fProgram.DesktopFileName);
     InstallAccessibility();
 }
 
@@ -56,9 +50,7 @@ int TApplication::Run()
     if (fMainForm)
         fMainForm->show();
     const int status = exec();
-    // On Wayland, Qt's reader threads are given the time to take up what
-    // the event loop's last turn handed them before the application's end
-    // stops them; see wayland_threads.cpp.
+    // Qt's Wayland readers are waited for, as workarounds/wayland_threads.cpp says.
     if (platformName().startsWith(QLatin1String("wayland")))
         AwaitWaylandReaders();
     return status;

@@ -4,7 +4,9 @@
 #include "form.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QPointer>
+#include <QString>
 
 #include <concepts>
 #include <stdexcept>
@@ -24,15 +26,31 @@ public:
 template <class TFormClass>
 concept HasLayout = requires(TFormClass& form) { form.setupUi(&form); };
 
+// Who the program is, to the desktop and in the line it writes when it
+// cannot open the window system.
+struct TProgramIdentity {
+    // The name that line begins with: "NAME: cannot open ...".
+    QByteArray Name;
+    // The desktop entry that the window system matches its windows to, the
+    // name of its .desktop file without the extension.
+    QString DesktopFileName;
+    // The icon of its windows and message boxes: a file among the
+    // resources for each of the sizes, "%1" in the path standing for it.
+    QString IconFile;
+    std::vector<int> IconSizes;
+};
+
 // The application object: it creates the windows, owns them and runs the
 // event loop. There is one, reached through Application.
 class TApplication : public QApplication {
     Q_OBJECT
 
 public:
-    TApplication(int& argc, char** argv);
+    TApplication(int& argc, char** argv, const TProgramIdentity& program);
     ~TApplication() override;
 
+    // Sets up what every window of the program shares: its icon, its
+    // desktop entry, and what assistive technology reads of it.
     void Initialize();
 
     // Builds a window of class TFormClass from its layout, stores it in
@@ -57,6 +75,7 @@ public:
 private:
     void Adopt(TForm* form);
 
+    TProgramIdentity fProgram;
     QString fTitle;
     QPointer<TForm> fMainForm;
     std::vector<QPointer<TForm>> fForms;

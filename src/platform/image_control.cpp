@@ -3,17 +3,20 @@
 
 #include "canvas.h"
 
-#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
-#include <algorithm>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+namespace {
+
+TImageHook* gHook = nullptr;
+
+} // namespace
 
 TImage::TImage(QWidget* parent)
     : QWidget(parent)
@@ -21,12 +24,11 @@ TImage::TImage(QWidget* parent)
     // paintEvent covers every pixel it is asked for, so Qt need not clear
     // the background first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    QAccessible::installActivationObserver(this);
 }
 
-TImage::~TImage()
+void TImage::SetHook(TImageHook* hook)
 {
-    QAccessible::removeActivationObserver(this);
+    gHook = hook;
 }
 
 TCanvas& TImage::Canvas()
@@ -57,7 +59,8 @@ void TImage::timerEvent(QTimerEvent* event)
 void TImage::SetParts(std::vector<TImagePart> parts)
 {
     fParts = std::move(parts);
-    NoteShownColors();
+    if (gHook)
+        gHook->PartsSet(*this);
 }
 
 QRgb TImage::ShownColor(const TImagePart& part) const
@@ -73,8 +76,8 @@ void TImage::RepaintChanged()
     const QRect area = fCanvas->TakeChanged();
     if (area.isEmpty())
         return;
-    if (QAccessible::isActive())
-        NotePartsChanged(area);
+    if (gHook)
+        gHook->Drawn(*this, area);
     // On a screen whose pixel ratio is not whole (1.25, say), a picture
     // pixel covers a screen pixel and a part of the next, and the scaled
     // copy of a part of the picture need not meet the copy of the whole at
@@ -84,39 +87,6 @@ void TImage::RepaintChanged()
         update();
     else
         update(area);
-}
-
-// A screen reader keeps what it has read of a part; it learns of the part's
-// new colour from the description's change. Nothing is sent that it would
-// speak unasked, and nothing at all while none listens.
-void TImage::NotePartsChanged(const QRect& changed)
-{
-    for (std::size_t i = 0; i < fParts.size(); ++i) {
-        if (!fParts[i].Area.intersects(changed))
-            continue;
-        const QRgb shown = ShownColor(fParts[i]);
-        if (shown == fShown[i])
-            continue;
-        fShown[i] = shown;
-        QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-        event.setChild(int(i));
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
-// While none listened, the parts were not followed: what they show now is
-// where a screen reader that has just started begins.
-void TImage::accessibilityActiveChanged(bool active)
-{
-    if (active)
-        NoteShownColors();
-}
-
-void TImage::NoteShownColors()
-{
-    fShown.resize(fParts.size());
-    std::transform(fParts.begin(), fParts.end(), fShown.begin(),
-                   [this](const TImagePart& part) { return ShownColor(part); });
 }
 
 void TImage::paintEvent(QPaintEvent* event)

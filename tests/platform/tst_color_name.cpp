@@ -5,7 +5,7 @@
 // families follow the colour circle, and the words for lightness and
 // dullness follow lightness and saturation.
 
-#include "platform/color_name.h"
+#include "platform/accessibility/color_name.h"
 
 #include <QColor>
 #include <QRegularExpression>

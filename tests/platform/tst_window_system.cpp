@@ -3,8 +3,8 @@
 // from the categories of Qt's messages meanwhile and the displays named at
 // the start; and the X display that the arguments name.
 
-#include "platform/fault_line.h"
-#include "platform/window_system.h"
+#include "platform/workarounds/fault_line.h"
+#include "platform/workarounds/window_system.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -132,7 +132,7 @@ void TestWindowSystem::namesTheDisplaysQtTried()
     QFETCH(TDisplays, displays);
     QFETCH(QByteArrayList, categories);
     QFETCH(QByteArray, line);
-    TWindowSystemFailure failure(displays);
+    TWindowSystemFailure failure("KTW305", displays);
     for (const QByteArray& category : std::as_const(categories))
         failure.Note(category == cNoCategory ? nullptr : category.constData());
     QCOMPARE(failure.Line(), line);
@@ -162,7 +162,7 @@ void TestWindowSystem::takesEveryCategoryOfAPlatformForItsOwn()
 {
     QFETCH(QByteArray, category);
     QFETCH(QByteArray, display);
-    TWindowSystemFailure failure(TDisplays{.X = ":9", .Wayland = "wayland-1"});
+    TWindowSystemFailure failure("KTW305", TDisplays{.X = ":9", .Wayland = "wayland-1"});
     failure.Note(category.constData());
     QVERIFY2(failure.Line().contains(display),
              qPrintable(QStringLiteral("a message in %1 gives \"%2\", which names no %3")
@@ -228,7 +228,7 @@ void TestWindowSystem::saysWhenQtEndsAbruptly()
         // the signals.
         std::signal(signal, SIG_DFL);
         dup2(words[1], STDERR_FILENO);
-        SayWhenQtCrashes();
+        SayWhenQtCrashes("KTW305");
         if (opened)
             StopSayingWhenQtCrashes();
         kill(getpid(), signal);
@@ -266,7 +266,7 @@ void TestWindowSystem::livesThroughAWriteToABrokenConnection()
         int argc = 1;
         std::array<char, 7> name{"KTW305"};
         std::array<char*, 2> argv{name.data(), nullptr};
-        WatchWindowSystemOpening(argc, argv.data());
+        WatchWindowSystemOpening("KTW305", argc, argv.data());
         WindowSystemOpened();
         std::array<int, 2> connection{};
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, connection.data()) != 0)

@@ -16,7 +16,7 @@
 int main(int argc, char* argv[])
 {
     // As in the program's own entry.
-    TApplication application(argc, argv); // NOLINT(misc-const-correctness)
+    TApplication application(argc, argv, KTW305Identity); // NOLINT(misc-const-correctness)
     RequireDerivedFormResource = true;
     Application->Initialize();
     SetRandomSource(

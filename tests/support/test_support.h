@@ -36,7 +36,7 @@
     {                                                                                                                  \
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))                                                             \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                                                   \
-        TApplication application(argc, argv);                                                                          \
+        TApplication application(argc, argv, KTW305Identity);                                                          \
         application.Initialize();                                                                                      \
         TestClass test;                                                                                                \
         QTEST_SET_MAIN_SOURCE_PATH                                                                                     \

@@ -2,8 +2,9 @@
 #include "accessible.h"
 
 #include "color_name.h"
-#include "form.h"
-#include "image_control.h"
+#include "platform/form.h"
+#include "platform/image_control.h"
+#include "shown_colors.h"
 
 #include <QAccessibleWidget>
 #include <QColor>
@@ -143,6 +144,7 @@ QAccessibleInterface* Interface(const QString& className, QObject* object)
 void InstallAccessibility()
 {
     QAccessible::installFactory(Interface);
+    FollowShownColors();
 }
 
 QString SpokenColor(QRgb color)

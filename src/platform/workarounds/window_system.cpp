@@ -1,4 +1,17 @@
 // SPDX-License-Identifier: MIT
+//
+// Qt 6.4.2 (Debian 12) and 6.8.2 (Debian 13), when they cannot open the
+// window system, abort, with a core dump and advice to reinstall the
+// program. And where standard input, output or error is closed, the first
+// connection or file that Qt opens takes its descriptor, and Qt's first
+// warning goes into it.
+//
+// tst_endtoend shows both. Its opensItsDisplayOrSaysWhichAndEnds looks, in
+// each row that ends, for the program's line and status 1: the watch can go
+// when Qt itself ends so, with a line that names the display, on every
+// supported Qt, and those rows look for Qt's line instead. Its
+// runsWithStandardStreamsClosed starts the program with them closed: their
+// opening on /dev/null can go when that case passes without it.
 #include "window_system.h"
 
 #include "fault_line.h"
@@ -24,7 +37,7 @@
 namespace {
 
 std::mutex gLock; // Qt may write from threads of its own meanwhile
-TWindowSystemFailure gFailure{{}};
+TWindowSystemFailure gFailure{{}, {}};
 QtMessageHandler gPrevious = nullptr;
 
 void OpenClosedStandardStreams()
@@ -95,8 +108,9 @@ void PassOn(QtMsgType type, const QMessageLogContext& context, const QString& te
 
 } // namespace
 
-TWindowSystemFailure::TWindowSystemFailure(TDisplays displays)
-    : fDisplays(std::move(displays))
+TWindowSystemFailure::TWindowSystemFailure(QByteArray program, TDisplays displays)
+    : fProgram(std::move(program))
+    , fDisplays(std::move(displays))
 {
 }
 
@@ -116,11 +130,11 @@ QByteArray TWindowSystemFailure::Line() const
     const TDisplays& named = fDisplays;
     if (fTried == std::vector{TPlatform::X} && named.X.isEmpty() && named.Wayland.isEmpty()
         && named.WaylandSocket.isNull())
-        return QByteArrayLiteral("KTW305: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return fProgram + ": cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set";
     // No platform got as far as its display, or none said so: Qt's own
     // words above say why.
     if (fTried.empty())
-        return QByteArrayLiteral("KTW305: cannot open the window system");
+        return fProgram + ": cannot open the window system";
     QByteArrayList displays;
     for (const TPlatform platform : fTried) {
         if (platform == TPlatform::X) {
@@ -136,7 +150,7 @@ QByteArray TWindowSystemFailure::Line() const
                             + Quoted(named.Wayland.isEmpty() ? QByteArrayLiteral("wayland-0") : named.Wayland));
         }
     }
-    return "KTW305: cannot open " + displays.join(", nor ");
+    return fProgram + ": cannot open " + displays.join(", nor ");
 }
 
 QByteArray XDisplayName(int argc, char** argv)
@@ -150,7 +164,7 @@ QByteArray XDisplayName(int argc, char** argv)
     return display;
 }
 
-int& WatchWindowSystemOpening(int& argc, char** argv)
+int& WatchWindowSystemOpening(const QByteArray& program, int& argc, char** argv)
 {
     OpenClosedStandardStreams();
     TWindowSystemFailure::TDisplays displays;
@@ -160,10 +174,10 @@ int& WatchWindowSystemOpening(int& argc, char** argv)
     if (qEnvironmentVariableIsSet("WAYLAND_SOCKET"))
         displays.WaylandSocket = qgetenv("WAYLAND_SOCKET");
     displays.StaleWaylandSocket = RefuseStaleWaylandSocket();
-    gFailure = TWindowSystemFailure(std::move(displays));
+    gFailure = TWindowSystemFailure(program, std::move(displays));
     gPrevious = qInstallMessageHandler(PassOn);
     LetWritesToABrokenConnectionFail();
-    SayWhenQtCrashes();
+    SayWhenQtCrashes(program);
     return argc;
 }
 

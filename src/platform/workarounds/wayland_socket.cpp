@@ -1,4 +1,15 @@
 // SPDX-License-Identifier: MIT
+//
+// libwayland takes any open descriptor in WAYLAND_SOCKET for a connection;
+// Qt 6.4.2 (Debian 12) then ends the program from a thread of its own
+// without a word it has time to print, or crashes, when the descriptor is a
+// file, a pipe or a socket that leads nowhere. Qt 6.8.2 (Debian 13) says
+// what is wrong of some kinds, but not of all.
+//
+// tst_endtoend's refusesAStaleWaylandConnection shows it: each of its rows
+// hands over one such descriptor and looks for the program's line and
+// status 1. The refusal can go when Qt refuses every one of them itself, on
+// every supported Qt, and that case is then to look for Qt's words instead.
 #include "wayland_socket.h"
 
 #include <QtGlobal>

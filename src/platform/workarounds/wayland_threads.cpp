@@ -1,4 +1,25 @@
 // SPDX-License-Identifier: MIT
+//
+// The wait at the end of a run on Wayland, for Qt 6.4.2 (Debian 12) and
+// 6.8.2 (Debian 13).
+//
+// Qt 6.4.2 (qwaylanddisplay.cpp) reads the connection with two threads.
+// For the first, the main thread prepares each read and wakes it to poll.
+// When the event loop ends just after such a wake, the application's end
+// stops that thread before it has run: it sees it is to quit and leaves
+// without cancelling the read prepared for it, and the second thread then
+// waits for that read for ever, and the program with it. A thread woken
+// stays ready to run until it has run and slept again; once neither is, the
+// prepared read has been taken up. The wait is bounded, as the threads are
+// Qt's, not the program's. Qt 6.8.2 needs it as much: without it, 3
+// keyboard Quits in 83 hung at the end on Qt 6.4.2 (3 in 50 when counted
+// again) and 4 in 200 on Qt 6.8.2, there with the main thread and a reader
+// thread each waiting for ever; with it, none in 200 on 6.8.2.
+//
+// tst_wayland's endsWithStatusZero shows it: its row "Quit by keyboard"
+// lets the readers run last, so that without the wait the program hangs at
+// the first of its runs. The wait can go when that row passes without it on
+// every supported Qt.
 #include "wayland_threads.h"
 
 #include <QtGlobal>
@@ -46,19 +67,6 @@ bool AWaylandReaderIsToRun()
 
 void AwaitWaylandReaders()
 {
-    // Qt 6.4.2 (qwaylanddisplay.cpp) reads the connection with two threads.
-    // For the first, the main thread prepares each read and wakes it to
-    // poll. When the event loop ends just after such a wake, the
-    // application's end stops that thread before it has run: it sees it
-    // is to quit and leaves without cancelling the read prepared for it,
-    // and the second thread then waits for that read for ever, and the
-    // program with it. A thread woken stays ready to run until it has run
-    // and slept again; once neither is, the prepared read has been taken
-    // up. The wait is bounded, as the threads are Qt's, not the program's.
-    // Qt 6.8.2 needs it as much: without it, 3 keyboard Quits in 83 hung at
-    // the end on Qt 6.4.2 (3 in 50 when counted again) and 4 in 200 on Qt
-    // 6.8.2, there with the main thread and a reader thread each waiting
-    // for ever; with it, none in 200 on 6.8.2.
     QElapsedTimer waited;
     waited.start();
     while (AWaylandReaderIsToRun() && waited.elapsed() < 1000)

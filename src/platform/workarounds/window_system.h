@@ -7,21 +7,22 @@
 #include <vector>
 
 // Qt opens the window system while the application object is made, and
-// when it cannot, it aborts, with a core dump and advice to reinstall. The
-// program watches that step. Qt's messages pass on at once, as they came,
-// to the handler that was there before, so that QT_MESSAGE_PATTERN,
+// the program watches that step. Qt's messages pass on at once, as they
+// came, to the handler that was there before, so that QT_MESSAGE_PATTERN,
 // QT_LOGGING_RULES and QT_FATAL_WARNINGS work as in any Qt program; the
 // watch only notes whose they are. If Qt gives up, its own words for it
-// are printed like any message, then the program's line, which says which
-// display it could not open, and the program ends with status 1.
+// are printed like any message, then the program's line, which begins with
+// its name and says which display it could not open, and the program ends
+// with status 1. Why, and until when: window_system.cpp.
 
-// Begins the watch, with the program's arguments: to be called just before
-// the application object is made, which takes argc back from it. On Unix it
-// first opens standard input, output and error on /dev/null where they are
-// closed, so that no connection or file that Qt opens takes their place,
-// sees that a Wayland connection handed over is one (wayland_socket.h),
-// and that a crash of Qt's meanwhile is told (fault_line.h).
-int& WatchWindowSystemOpening(int& argc, char** argv);
+// Begins the watch, with the program's name and arguments: to be called
+// just before the application object is made, which takes argc back from
+// it. On Unix it first opens standard input, output and error on /dev/null
+// where they are closed, so that no connection or file that Qt opens takes
+// their place, sees that a Wayland connection handed over is one
+// (wayland_socket.h), and that a crash of Qt's meanwhile is told
+// (fault_line.h).
+int& WatchWindowSystemOpening(const QByteArray& program, int& argc, char** argv);
 
 // Ends the watch, once the application object is made.
 void WindowSystemOpened();
@@ -40,7 +41,8 @@ public:
         QByteArray StaleWaylandSocket{};
     };
 
-    explicit TWindowSystemFailure(TDisplays displays);
+    // `program` is the name that the line begins with.
+    TWindowSystemFailure(QByteArray program, TDisplays displays);
 
     // A message of Qt's other than the fatal one, with its category (null
     // where Qt gave none).
@@ -52,6 +54,7 @@ public:
 
 private:
     enum class TPlatform : std::uint8_t { X, Wayland };
+    QByteArray fProgram;
     TDisplays fDisplays;
     std::vector<TPlatform> fTried; // in the order Qt tried them
 };

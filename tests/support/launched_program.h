@@ -90,9 +90,9 @@ public:
     // Makes the end that a reader thread of Qt's Wayland platform can
     // hang at come at every end, not at one in some twenty-five: the
     // program's threads on one processor, its readers (see
-    // src/platform/wayland_threads.cpp) at the least priority, so that a
-    // reader woken in the event loop's last turn runs only once the main
-    // thread waits. Nothing where the program has no such readers.
+    // src/platform/workarounds/wayland_threads.cpp) at the least priority,
+    // so that a reader woken in the event loop's last turn runs only once
+    // the main thread waits. Nothing where the program has no such readers.
     void RunWaylandReadersLast();
     // Its board on the screen, once it shows.
     const TShownBoard& Board() const { return *fBoard; }

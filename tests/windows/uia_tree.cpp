@@ -202,15 +202,19 @@ std::string TreeOf(HWND window)
     return reader.Text();
 }
 
+// A key the reader presses, by the name the test gives it.
+struct TNamedKey {
+    const wchar_t* Name;
+    WORD Code;
+};
+
 WORD KeyCode(const wchar_t* key)
 {
-    const struct {
-        const wchar_t* Name;
-        WORD Code;
-    } keys[] = {{L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"return", VK_RETURN}, {L"escape", VK_ESCAPE}};
-    const auto* const known = std::find_if(std::begin(keys), std::end(keys),
-                                           [key](const auto& entry) { return lstrcmpiW(key, entry.Name) == 0; });
-    return known == std::end(keys) ? WORD(0) : known->Code;
+    static constexpr TNamedKey cKeys[] = {
+        {L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"return", VK_RETURN}, {L"escape", VK_ESCAPE}};
+    const TNamedKey* const known = std::find_if(
+        std::begin(cKeys), std::end(cKeys), [key](const TNamedKey& named) { return lstrcmpiW(key, named.Name) == 0; });
+    return known == std::end(cKeys) ? WORD(0) : known->Code;
 }
 
 int Press(HWND window, int count, wchar_t** keys)

@@ -198,7 +198,8 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" --show-field Versio
 # The manual page, formatted as man formats it for an 80-column terminal.
 man_warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man1/KTW305.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man warns about the manual page:"$'\n'"$man_warnings"
-man_name=$(MANWIDTH=200 man -E UTF-8 -P cat -l "$usr/share/man/man1/KTW305.1.gz" 2>/dev/null | sed -n '/^NAME/{n;p;q}')
+# Its NAME gives the summary, after the dash that man draws.
+man_name=$(MANWIDTH=200 man -E UTF-8 -P cat -l "$usr/share/man/man1/KTW305.1.gz" 2>/dev/null | sed -n '/^NAME/{n;s/^ *//;p;q}')
 [[ $man_name == *"KTW305 "*" $summary" ]] \
     || fail "the manual page's NAME is \"$man_name\", not the summary"
 

@@ -23,13 +23,7 @@
 # that the Debian changelog keeps to its 80 columns, CHANGELOG.md's change
 # lines keep to 76.
 
-# Text as XML character data.
-function(ktw305_xml_text TEXT OUT_VAR)
-    string(REPLACE "&" "&amp;" TEXT "${TEXT}")
-    string(REPLACE "<" "&lt;" TEXT "${TEXT}")
-    string(REPLACE ">" "&gt;" TEXT "${TEXT}")
-    set(${OUT_VAR} "${TEXT}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/xml-text.cmake)
 
 function(ktw305_convert_changelog FILE PACKAGE MAINTAINER DEBIAN_VAR APPSTREAM_VAR VERSION_VAR DATES_VAR)
     # Lines as they are, empty ones kept; a ';' in one stays in it.

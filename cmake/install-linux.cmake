@@ -8,18 +8,8 @@ include(cmake/changelog.cmake)
 include(cmake/debian-copyright.cmake)
 
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://${KTW305_PUBLISHER}/")
-# What the program is, one paragraph an element, its lines within 79
-# columns: the package's extended description and the AppStream one.
-set(KTW305_DESCRIPTION
-    "A white board of sixteen small square LEDs: eight stand on a ring around
-the centre, green at the top and black on the rest, and eight red ones are
-stacked in the centre. While the timer runs, the ring is recoloured at
-random, one LED every 100 ms, clockwise."
-    "Buttons start and stop the timer and end the program, and the keyboard
-reaches every one of them. A screen reader reads the board LED by LED, each
-with the colour that the screen shows there."
-    "It runs on X and on Wayland. It is meant as a starting point: open it, run
-it, then change it.")
+# The package's extended description, from the paragraphs of the top
+# CMakeLists.txt; its summary is the project's DESCRIPTION.
 list(JOIN KTW305_DESCRIPTION "\n\n" CPACK_PACKAGE_DESCRIPTION)
 
 # What the packages carry besides the program is made here, at configure
@@ -56,8 +46,22 @@ endif()
 ktw305_debian_copyright(${PROJECT_SOURCE_DIR}/LICENSE "${CPACK_PACKAGE_CONTACT}" ${years} copyright)
 file(WRITE ${linux}/copyright "${copyright}")
 
+# The manual page, whose DESCRIPTION opens with the description's
+# paragraphs, in roff: a backslash written as roff's \e, a line that starts
+# with a control character (. or ') kept as text, and a number not parted
+# from the unit after it.
+set(KTW305_MAN_DESCRIPTION "")
+foreach(paragraph IN LISTS KTW305_DESCRIPTION)
+    string(REPLACE "\\" "\\e" paragraph "${paragraph}")
+    string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" paragraph "${paragraph}")
+    string(REGEX REPLACE "([0-9]) " "\\1\\\\ " paragraph "${paragraph}")
+    string(APPEND KTW305_MAN_DESCRIPTION "${paragraph}\n.PP\n")
+endforeach()
 configure_file(resources/linux/KTW305.1.in ${linux}/KTW305.1 @ONLY)
 ktw305_gzip(${linux}/KTW305.1)
+
+# The desktop entry, whose Comment is the summary.
+configure_file(resources/linux/ktw305.desktop.in ${linux}/ktw305.desktop @ONLY)
 
 # The AppStream metadata, named by its component id, the publisher's domain
 # reversed: org.example.ktw305 for example.org.
@@ -65,7 +69,7 @@ string(REPLACE "." ";" domain "${KTW305_PUBLISHER}")
 list(REVERSE domain)
 list(JOIN domain "." developer_id)
 set(KTW305_APPSTREAM_ID ${developer_id}.ktw305)
-ktw305_xml_text("${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" KTW305_APPSTREAM_SUMMARY)
+ktw305_xml_text("${PROJECT_DESCRIPTION}" KTW305_APPSTREAM_SUMMARY)
 set(KTW305_APPSTREAM_DESCRIPTION "")
 foreach(paragraph IN LISTS KTW305_DESCRIPTION)
     ktw305_xml_text("${paragraph}" paragraph)
@@ -88,13 +92,13 @@ configure_file(resources/linux/ktw305.metainfo.xml.in ${KTW305_METAINFO} @ONLY)
 
 install(TARGETS KTW305 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} BUNDLE DESTINATION .)
 # Stripped, as `cpack` does, also of the compilers' names and versions in
-# its .comment section, as Debian strips its packages' programs.
-install(CODE "if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:KTW305>\"
-                    COMMAND_ERROR_IS_FATAL ANY)
-endif()")
-install(FILES resources/linux/ktw305.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# its .comment section, as Debian strips its packages' programs: by
+# strip-comment.cmake, from the values set here just before it.
+install(CODE "
+    set(KTW305_OBJCOPY [[${CMAKE_OBJCOPY}]])
+    set(KTW305_INSTALLED_PROGRAM [[${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:KTW305>]])")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/strip-comment.cmake)
+install(FILES ${linux}/ktw305.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS KTW305_ICON_SIZES)
     install(FILES resources/icons/hicolor/${size}x${size}/apps/ktw305.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

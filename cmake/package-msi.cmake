@@ -3,7 +3,7 @@
 # tree of the Windows build, the tree the ZIP is made of. Run by
 # `cmake -P package-msi.cmake` in the build folder (the msi target does
 # that), whose script of that name, written by install-windows.cmake, sets
-#   KTW305_BUILD_DIR, KTW305_VERSION, KTW305_PUBLISHER,
+#   KTW305_BUILD_DIR, KTW305_VERSION, KTW305_PUBLISHER, KTW305_SUMMARY,
 #   KTW305_WINDOWS_RESOURCES, KTW305_WXS, KTW305_PAGES_WXS, KTW305_LICENSE,
 #   KTW305_WINDRES, KTW305_WIXL, KTW305_WIXL_HEAT, KTW305_PERL,
 #   KTW305_SOURCE_DATE_EPOCH
@@ -97,10 +97,11 @@ file(WRITE "${work}/License.rtf"
 
 # The product code and the package code, from a digest of everything the
 # installer is made of: the tree, each file by its path and its bytes, the
-# installer's sources and icon (the Windows resources), its licence and its
-# version. They are name-based UUIDs in the namespace of the upgrade code,
-# which all of them share.
-set(contents "${KTW305_MSI_VERSION}\n${KTW305_PUBLISHER}\n")
+# installer's sources and icon (the Windows resources), its licence, its
+# version, its publisher and the summary that its Start-menu entry gives.
+# They are name-based UUIDs in the namespace of the upgrade code, which all
+# of them share.
+set(contents "${KTW305_MSI_VERSION}\n${KTW305_PUBLISHER}\n${KTW305_SUMMARY}\n")
 foreach(file IN LISTS files)
     file(SHA256 "${file}" digest)
     file(RELATIVE_PATH path "${tree}" "${file}")
@@ -117,6 +118,11 @@ file(STRINGS ${KTW305_WXS} upgrade_code REGEX "UpgradeCode=\"[^\"]+\"")
 string(REGEX REPLACE ".*UpgradeCode=\"([^\"]+)\".*" "\\1" upgrade_code "${upgrade_code}")
 string(UUID KTW305_MSI_PRODUCT_CODE NAMESPACE ${upgrade_code} NAME "product ${contents_digest}" TYPE SHA1 UPPER)
 string(UUID package_code NAMESPACE ${upgrade_code} NAME "package ${contents_digest}" TYPE SHA1 UPPER)
+
+# The Start-menu entry's description, the program's summary, as the value
+# of an attribute.
+include(${CMAKE_CURRENT_LIST_DIR}/xml-text.cmake)
+ktw305_xml_text("${KTW305_SUMMARY}" KTW305_MSI_SUMMARY)
 
 # wixl looks files up by paths relative to where it runs: the tree, the
 # icon and the licence are named so, from the scratch folder. The pages are

@@ -2,18 +2,19 @@
 # Sourced by the other scripts: the Debian packages KTW305 needs, and a way
 # to install those that are missing.
 
-# To build the program and run it, on X and on Wayland, and to package it.
-# dpkg-dev's dpkg-buildflags gives the flags Debian hardens its own
-# programs with, which the build takes (cmake/debian-build-flags.cmake),
-# and without which it does not configure; CPack makes the Debian package
-# with dpkg-deb and file. CMake sets up the tests' build with the
-# program's, and they link libX11, libXau, XTEST and libatspi, and Qt's
-# private headers, through which a test starts and stops assistive
-# technology as Qt sees it.
-BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev file qt6-base-dev qt6-base-private-dev qt6-wayland
-                fonts-dejavu-core libx11-dev libxau-dev libxtst-dev libatspi2.0-dev)
+# To build the program and run it, on X and on Wayland, and to package it:
+# what tools/run installs. dpkg-dev's dpkg-buildflags gives the flags
+# Debian hardens its own programs with, which the build takes
+# (cmake/debian-build-flags.cmake), and without which it does not
+# configure but for Debug and the sanitizers; CPack makes the Debian
+# package with dpkg-deb and file.
+BUILD_PACKAGES=(cmake ninja-build g++ dpkg-dev file qt6-base-dev qt6-wayland fonts-dejavu-core)
 
-# To run the tests as well: the end-to-end test runs the program on an X
+# To build the tests: they link libX11, libXau, XTEST and libatspi, found
+# through pkg-config, and Qt's private headers, through which a test looks
+# at a button's binding and starts and stops assistive technology as Qt
+# sees it.
+# To run them as well: the end-to-end test runs the program on an X
 # server of its own, with and without a window manager, and drives it
 # through XTEST, and again as a client of a Wayland compositor, weston, on
 # such a server; the accessibility test reads it as a screen reader does,
@@ -25,7 +26,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkgconf dpkg-dev file qt6-base-dev qt6-bas
 # appstreamcli, man and dpkg-dev's dpkg-parsechangelog judge.
 # The bench and the pictures start an X server of their own with xvfb-run,
 # which needs xauth.
-TEST_PACKAGES=(xvfb xauth openbox weston dbus-daemon at-spi2-core
+TEST_PACKAGES=(pkgconf qt6-base-private-dev libx11-dev libxau-dev libxtst-dev libatspi2.0-dev
+               xvfb xauth openbox weston dbus-daemon at-spi2-core
                clang-tidy-19 clang-format-19 cppcheck valgrind
                desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64
                lintian appstream man-db)
@@ -72,10 +74,14 @@ hold_cached() {
     done
 }
 
-# A root that tools/debian-root made says so in this file, under /.
+# A root that tools/debian-root made says so in this file, under /, which
+# names its release ("Debian trixie").
 TEST_ROOT_MARK=etc/ktw305-test-root
 in_test_root() {
     [ -f "/$TEST_ROOT_MARK" ]
+}
+test_root_release() {
+    cat "/$TEST_ROOT_MARK"
 }
 
 # The Debian release this runs on, and the other one that the tests cover
@@ -88,9 +94,10 @@ other_debian() {
 }
 
 # The build folders are those of CMakePresets.json: build/ for the normal
-# build, build-sanitize/ and so on for the others. Inside a root of the
-# other Debian they are named for its release, build-debian12/ say, so that
-# the two never share one: the presets add KTW305_BUILD_SUFFIX to build.
+# build, build-run/ for the program alone (tools/run), build-sanitize/ and
+# so on for the others. Inside a root of the other Debian they are named
+# for its release, build-debian12/ say, so that the two never share one:
+# the presets add KTW305_BUILD_SUFFIX to build.
 if in_test_root; then
     KTW305_BUILD_SUFFIX=-debian$(. /etc/os-release && echo "$VERSION_ID")
 else
@@ -98,6 +105,7 @@ else
 fi
 export KTW305_BUILD_SUFFIX
 BUILD_DIR=build$KTW305_BUILD_SUFFIX
+RUN_BUILD_DIR=$BUILD_DIR-run
 
 # ctest runs as many tests at once as there are processors.
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}

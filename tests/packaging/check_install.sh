@@ -3,22 +3,19 @@
 # What `cmake --install` puts under a prefix, and what the Debian package
 # holds and declares, checked as a packager would, and as Debian's own
 # tools judge it: lintian, at its most demanding, with no tag let through;
-# appstreamcli on the AppStream metadata; man on the manual page.
+# appstreamcli on the AppStream metadata; man on the manual page. Each
+# gives the program's summary, the project's DESCRIPTION.
 #
-#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER ICON_SIZES...
+#   check_install.sh BUILD_DIR SOURCE_DIR PUBLISHER SUMMARY ICON_SIZES...
 # with the sizes of the icon's theme from cmake/icon-sizes.cmake.
 . "$(dirname "$0")/../support/check.sh"
 build=$1
 source=$2
 publisher=$3
-shift 3
+summary=$4
+shift 4
+[ -n "$summary" ] || fail "no summary given"
 [ $# -gt 0 ] || fail "no icon sizes given"
-
-# desktop-file-validate exits 0 on some errors ("will be fatal in the
-# future") and on warnings and hints: whatever it says is a fault.
-validate_output=$(desktop-file-validate "$source/resources/linux/ktw305.desktop" 2>&1) \
-    || fail "the desktop entry does not validate:"$'\n'"$validate_output"
-[ -z "$validate_output" ] || fail "desktop-file-validate finds fault with the desktop entry:"$'\n'"$validate_output"
 
 reversed=$(tr . '\n' <<<"$publisher" | tac | paste -sd .)
 metainfo=share/metainfo/$reversed.ktw305.metainfo.xml
@@ -36,6 +33,11 @@ for file in "${expected[@]}"; do
     [ -f "$work/prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$work/prefix/bin/KTW305" ] || fail "the installed program is not executable"
+# desktop-file-validate exits 0 on some errors ("will be fatal in the
+# future") and on warnings and hints: whatever it says is a fault.
+validate_output=$(desktop-file-validate "$work/prefix/share/applications/ktw305.desktop" 2>&1) \
+    || fail "the desktop entry does not validate:"$'\n'"$validate_output"
+[ -z "$validate_output" ] || fail "desktop-file-validate finds fault with the desktop entry:"$'\n'"$validate_output"
 grep -q '^# SPDX-License-Identifier: MIT' "$work/prefix/share/applications/ktw305.desktop" \
     || fail "the desktop entry does not name its licence"
 # The desktop entry as a launcher reads it: the program it starts, with
@@ -43,6 +45,7 @@ grep -q '^# SPDX-License-Identifier: MIT' "$work/prefix/share/applications/ktw30
 # size (a name, which the theme looks up, not a file).
 entry() { sed -n "s/^$1=//p" "$work/prefix/share/applications/ktw305.desktop"; }
 [ -x "$work/prefix/bin/$(entry Exec)" ] || fail "the desktop entry starts $(entry Exec), which is not installed"
+[ "$(entry Comment)" = "$summary" ] || fail "the desktop entry's Comment is \"$(entry Comment)\", not the summary"
 [ "$(entry Terminal)" = false ] || fail "the desktop entry opens a terminal beside the program (Terminal=$(entry Terminal))"
 icon=$(entry Icon)
 [ -f "$work/prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] \
@@ -145,6 +148,8 @@ grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Q
 grep -q 'libc6' <<<"$depends" || fail "the package does not depend on the C library: $depends"
 grep -q 'qt6-qpa-plugins' <<<"$depends" || fail "the package does not depend on Qt's platform plugins: $depends"
 grep -q 'qt6-wayland' <<<"$depends" || fail "the package does not depend on Qt's Wayland plugin: $depends"
+[ "$(dpkg-deb -f "$package" Description | head -n 1)" = "$summary" ] \
+    || fail "the package's summary is \"$(dpkg-deb -f "$package" Description | head -n 1)\", not the project's"
 maintainer=$(dpkg-deb -f "$package" Maintainer)
 [[ "$maintainer" == *"@$publisher>" ]] || fail "the package's maintainer is not at $publisher: $maintainer"
 
@@ -172,6 +177,18 @@ for validation in "validate --no-net --pedantic $usr/$metainfo" "validate-tree -
 done
 newest=$(xmllint --xpath 'string(/component/releases/release[1]/@version)' "$usr/$metainfo")
 [ "$newest" = "$version" ] || fail "the AppStream metadata's newest release is $newest, the package's version $version"
+appstream_summary=$(xmllint --xpath 'string(/component/summary)' "$usr/$metainfo")
+[ "$appstream_summary" = "$summary" ] || fail "the AppStream summary is \"$appstream_summary\", not the project's"
+# The package's extended description and the AppStream one: the same
+# words, paragraph by paragraph.
+dpkg-deb -f "$package" Description | tail -n +2 | sed -E 's/^ \.$//; s/^ //' | awk -v RS= '{ $1 = $1; print }' \
+    >"$work/package-description"
+paragraphs=$(xmllint --xpath 'count(/component/description/p)' "$usr/$metainfo")
+for ((p = 1; p <= paragraphs; p++)); do
+    printf '%s\n' "$(xmllint --xpath "normalize-space(/component/description/p[$p])" "$usr/$metainfo")"
+done >"$work/appstream-description"
+diff "$work/package-description" "$work/appstream-description" >&2 \
+    || fail "the package's extended description and the AppStream one differ"
 launchable=$(xmllint --xpath 'string(/component/launchable[@type="desktop-id"])' "$usr/$metainfo")
 [ -f "$usr/share/applications/$launchable" ] || fail "the AppStream metadata launches $launchable, which is not installed"
 # The changelog, as Debian's tools read it, is of this version.
@@ -181,6 +198,10 @@ changelog_version=$(dpkg-parsechangelog -l "$work/changelog" --show-field Versio
 # The manual page, formatted as man formats it for an 80-column terminal.
 man_warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$usr/share/man/man1/KTW305.1.gz" 2>&1 >/dev/null)
 [ -z "$man_warnings" ] || fail "man warns about the manual page:"$'\n'"$man_warnings"
+# Its NAME gives the summary, after the dash that man draws.
+man_name=$(MANWIDTH=200 man -E UTF-8 -P cat -l "$usr/share/man/man1/KTW305.1.gz" 2>/dev/null | sed -n '/^NAME/{n;s/^ *//;p;q}')
+[[ $man_name == *"KTW305 "*" $summary" ]] \
+    || fail "the manual page's NAME is \"$man_name\", not the summary"
 
 # Every period that a shipped text gives is the program's tick, as the
 # tests know it (Expected::cTickPeriod); the manual page as man shows it.

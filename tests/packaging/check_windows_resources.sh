@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The Windows resources, read back as Windows reads them: the icon group,
-# the version information carrying the project's version, its publisher
-# and the copyright of LICENSE, and the
+# the version information carrying the project's version, its publisher,
+# its summary and the copyright of LICENSE, and the
 # application manifest, which must ask for exactly the themed common
 # controls 6 and execution as the invoker, name Windows 10 and 11 as the
 # systems it is written for, and declare per-monitor DPI awareness (v2).
 #
-#   check_windows_resources.sh KTW305.exe VERSION PUBLISHER   the linked
-#       program; also checks that it is a GUI program, with no console
-#   check_windows_resources.sh ktw305.rc VERSION PUBLISHER    the resource
-#       script, as compiled into an object
+#   check_windows_resources.sh KTW305.exe VERSION PUBLISHER SUMMARY   the
+#       linked program; also checks that it is a GUI program, with no console
+#   check_windows_resources.sh ktw305.rc VERSION PUBLISHER SUMMARY    the
+#       resource script, as compiled into an object
 . "$(dirname "$0")/../support/check.sh"
 input=$1
 version=$2
 publisher=$3
+summary=$4
 
 mingw=x86_64-w64-mingw32
 case "$input" in
@@ -44,6 +45,7 @@ for field in FileVersion ProductVersion; do
 done
 grep -q '"ProductName", "KTW305"' "$work/back.rc" || fail "the version information does not name KTW305"
 grep -q "\"CompanyName\", \"$publisher\"" "$work/back.rc" || fail "CompanyName is not $publisher"
+grep -qF "\"FileDescription\", \"$summary\"" "$work/back.rc" || fail "FileDescription is not the summary, $summary"
 grep -q '"LegalCopyright", "Copyright (c) The KTW305 developers"' "$work/back.rc" \
     || fail "LegalCopyright is not the copyright of LICENSE"
 

@@ -91,7 +91,7 @@ void TestBoard::drawRectWritesOneLEDSquare()
     const std::uint32_t colour = 0x010203;
     form->DrawRect(x, y, BoardColour(colour));
     TExpectedBoard expected;
-    expected.Square(QPoint(x, y), colour);
+    expected.LED(QPoint(x, y), colour);
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -145,7 +145,7 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
         form->SchemeA();
         model[std::size_t(which)].Colour = ColourOfStep(step);
         which = (which + 2) % 16;
-        expected.Square(model[std::size_t(which)]);
+        expected.LED(model[std::size_t(which)]);
         const QString difference = DrawingAreaDifference(*form, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1: ").arg(step) + difference));
     }

@@ -91,7 +91,7 @@ void TestReliability::soak()
     form->DrawAll();
     TExpectedBoard expected;
     for (int led = 0; led <= bLEDIndexMax; ++led)
-        expected.Square(board.LED(led));
+        expected.LED(board.LED(led));
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 

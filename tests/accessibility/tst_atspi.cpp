@@ -239,7 +239,7 @@ bool TestAtspi::Launch(QString* why, const TProgramUnderTest& program)
 bool TestAtspi::FindTheApplication(QString* why)
 {
     const auto processId = unsigned(fProgram.Process().processId());
-    const bool registered = WaitFor([&] {
+    const bool registered = QTest::qWaitFor([&] {
         const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
         const auto found = std::find_if(applications.begin(), applications.end(), [&](const TAccessible& application) {
             return application.ProcessId() == processId;
@@ -247,7 +247,7 @@ bool TestAtspi::FindTheApplication(QString* why)
         if (found != applications.end())
             fApplication = *found;
         return found != applications.end();
-    });
+    }, cWaitLimit);
     if (!registered) {
         *why = QStringLiteral("the program never showed on the AT-SPI desktop");
         return false;
@@ -255,7 +255,7 @@ bool TestAtspi::FindTheApplication(QString* why)
     // Every value read afresh, so that what is checked is what the program
     // says now, not what libatspi kept from before.
     fApplication.ReadWithoutCache();
-    if (!WaitFor([&] { return !Frame().IsNull(); })) {
+    if (!QTest::qWaitFor([&] { return !Frame().IsNull(); }, cWaitLimit)) {
         *why = QStringLiteral("the program's application has no window");
         return false;
     }
@@ -297,16 +297,16 @@ bool TestAtspi::RecolourSomeOfTheRing() const
 {
     const TAccessible button = Button(Expected::cStartCaption);
     const TScreenArea start = Shown().Grab();
-    if (!Press(button) || !WaitFor([&] { return Shown().RingChangedSince(start); }) || !Press(button))
+    if (!Press(button) || !QTest::qWaitFor([&] { return Shown().RingChangedSince(start); }, cWaitLimit) || !Press(button))
         return false;
-    return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
+    return QTest::qWaitFor([&] { return button.Name() == Expected::cStartCaption; }, cWaitLimit);
 }
 
 bool TestAtspi::AnswerTheBox()
 {
     TAccessible ok;
-    return WaitFor([&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); })
-        && Press(ok) && WaitFor([&] { return fDesktop.OpenBoxes() == 0; });
+    return QTest::qWaitFor([&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); }, cWaitLimit)
+        && Press(ok) && QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 0; }, cWaitLimit);
 }
 
 void TestAtspi::windowIsAFrameNamedByItsCaption()

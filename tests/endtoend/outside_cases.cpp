@@ -74,10 +74,10 @@ bool TOutsideCases::LaunchFailingTick(QString* why)
 
 QRect TOutsideCases::OpenedBox(const TScreenArea& windowBefore)
 {
-    if (!WaitFor([&] { return fDesktop->OpenBoxes() == 1; }, 20000))
+    if (!QTest::qWaitFor([&] { return fDesktop->OpenBoxes() == 1; }, 20000))
         return {};
     QRect box;
-    if (!WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, fProgram.Board())).isEmpty(); }, 20000))
+    if (!QTest::qWaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, fProgram.Board())).isEmpty(); }, 20000))
         return {};
     return box;
 }
@@ -184,7 +184,8 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
     QVERIFY2(Launch(&why), qPrintable(why));
     const TShownBoard& board = fProgram.Board();
     // The colours stored last are not drawn yet, and a redraw shows them.
-    QVERIFY(board.Recolour());
+    const QString notRecoloured = board.Recolour();
+    QVERIFY2(notRecoloured.isEmpty(), qPrintable(notRecoloured));
     const TScreenArea before = board.Settled();
     const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
 
@@ -267,7 +268,7 @@ void TOutsideCases::boxStaysWhereItWasMoved()
 
     fDesktop->MoveBox(QPoint(150, 100));
     QRect moved;
-    QVERIFY2(WaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); }),
+    QVERIFY2(QTest::qWaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); }, cWaitLimit),
              "the box did not move");
     fDesktop->Minimise();
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);

@@ -50,7 +50,6 @@ using Expected::cBesideBoard;
 using Expected::cBlack;
 using Expected::cByTimer;
 using Expected::cCaption;
-using Expected::cRingLEDs;
 
 // The X desktop for the program that the environment names.
 std::unique_ptr<TWindowSystem> XDesktop()
@@ -160,7 +159,8 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
     const TShownBoard& board = fProgram.Board();
     const TXSession& x = fX.X();
     const Window window = fX.MainWindow();
-    QVERIFY(board.Recolour());
+    const QString notRecoloured = board.Recolour();
+    QVERIFY2(notRecoloured.isEmpty(), qPrintable(notRecoloured));
     const TScreenArea before = board.Settled();
 
     x.Unmap(window);
@@ -205,17 +205,9 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     const QRect area = board.Area();
 
     // Until every ring LED has been drawn once over its start colour.
-    std::array<std::uint32_t, cRingLEDs> startColours{};
-    for (std::size_t i = 0; i < cRingLEDs; ++i)
-        startColours[i] = board.LEDColour(Expected::cStartBoard[2 * i].Corner);
-    const auto allRedrawn = [&] {
-        for (std::size_t i = 0; i < cRingLEDs; ++i)
-            if (board.LEDColour(Expected::cStartBoard[2 * i].Corner) == startColours[i])
-                return false;
-        return true;
-    };
+    const TShownBoard::TRingColours startColours = board.RingColours();
     board.Click(cByTimer);
-    QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(board.RingLEDsStillAs(startColours), QStringList(), 30000);
     board.Click(cByTimer);
     const TScreenArea ticked = Settled(screen, area);
 
@@ -588,11 +580,11 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     if (outcome != TOutcome::Ends && outcome != TOutcome::AbortsAsAsked) {
         bool shown = false;
         if (outcome == TOutcome::ShowsOnX)
-            shown = WaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }) && !ended();
+            shown = QTest::qWaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }, cWaitLimit) && !ended();
         else if (outcome == TOutcome::ShowsOnWayland)
-            shown = WaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }) && !ended();
+            shown = QTest::qWaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }, cWaitLimit) && !ended();
         else
-            shown = !WaitFor(ended, 3000);
+            shown = !QTest::qWaitFor(ended, 3000);
         EndProcess(program);
         const QString said = QString::fromLocal8Bit(program.readAllStandardError());
         QVERIFY2(shown, qPrintable(QStringLiteral("no window showed; the program said: ") + said));

@@ -151,10 +151,12 @@ template <class TCondition>
 std::optional<TUiaTree> TestUia::ReadUntil(TCondition holds, QString* why) const
 {
     std::optional<TUiaTree> tree;
-    WaitFor([&] {
+    const bool held = QTest::qWaitFor([&] {
         tree = fReader.Read(Expected::cCaption, why);
         return tree && holds(*tree);
-    });
+    }, cWaitLimit);
+    // The last tree read, that may not hold: the caller says why.
+    Q_UNUSED(held);
     return tree;
 }
 
@@ -249,15 +251,9 @@ void TestUia::treeReadsAsTheScreenShows()
     if (QTest::currentTestFailed())
         return;
 
-    std::array<std::uint32_t, Expected::cRingLEDs> start{};
-    for (std::size_t i = 0; i < start.size(); ++i)
-        start[i] = shown.LEDColour(Expected::cStartBoard[2 * i].Corner);
-    const auto allChanged = [&] {
-        for (std::size_t i = 0; i < start.size(); ++i)
-            if (shown.LEDColour(Expected::cStartBoard[2 * i].Corner) == start[i])
-                return false;
-        return true;
-    };
+    const TShownBoard::TRingColours start = shown.RingColours();
+    QStringList unchanged;
+    const auto allChanged = [&] { return (unchanged = shown.RingLEDsStillAs(start)).isEmpty(); };
     const auto captioned = [](const QString& caption) {
         return [caption](const TUiaTree& read) { return read.Find(cButton, caption) != TUiaTree::cNone; };
     };
@@ -266,7 +262,9 @@ void TestUia::treeReadsAsTheScreenShows()
     QVERIFY2(tree && tree->Find(cButton, Expected::cStopCaption) != TUiaTree::cNone,
              qPrintable(QStringLiteral("no Button \"%1\" while the ring runs: ").arg(Expected::cStopCaption)
                         + (tree ? tree->Said() : why)));
-    QVERIFY2(WaitFor(allChanged), "the ring never changed all through");
+    QVERIFY2(QTest::qWaitFor(allChanged, cWaitLimit),
+             qPrintable(QStringLiteral("the ring never changed all through: still as at start: ")
+                        + unchanged.join(QStringLiteral(", "))));
     shown.Click(Expected::cByTimer);
     tree = ReadUntil(captioned(Expected::cStartCaption), &why);
     QVERIFY2(tree, qPrintable(why));
@@ -333,10 +331,10 @@ void TestUia::boxReadsItsTitleTextAndOK()
     QStringList keys(Expected::TabsTo(button), QStringLiteral("tab"));
     keys << QStringLiteral("space");
     QVERIFY2(fReader.Press(Expected::cCaption, keys, &why), qPrintable(why));
-    QVERIFY2(WaitFor([&] { return fDesktop.OpenBoxes() == 1; }), "no box opened");
+    QVERIFY2(QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 1; }, cWaitLimit), "no box opened");
 
     std::optional<TUiaTree> box;
-    QVERIFY2(WaitFor([&] { return (box = fReader.Read(Expected::cTitle, &why)).has_value(); }), qPrintable(why));
+    QVERIFY2(QTest::qWaitFor([&] { return (box = fReader.Read(Expected::cTitle, &why)).has_value(); }, cWaitLimit), qPrintable(why));
     QVERIFY2((*box)[0].Type == cWindow && (*box)[0].Name == Expected::cTitle,
              qPrintable(QStringLiteral("the box reads as %1").arg((*box)[0].Said())));
     QVERIFY2(box->Find(cText, text) != TUiaTree::cNone,
@@ -345,7 +343,7 @@ void TestUia::boxReadsItsTitleTextAndOK()
              qPrintable(QStringLiteral("no Button \"OK\" in the box:") + box->Said()));
 
     QVERIFY2(fReader.Press(Expected::cTitle, {QStringLiteral("return")}, &why), qPrintable(why));
-    QVERIFY2(WaitFor([&] { return fDesktop.OpenBoxes() == 0; }), "the box did not close on Return");
+    QVERIFY2(QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 0; }, cWaitLimit), "the box did not close on Return");
 }
 
 QTEST_GUILESS_MAIN(TestUia)

@@ -2,7 +2,8 @@
 #pragma once
 
 // What the tests say of the board when it is not as expected: a colour as
-// "#RRGGBB", and the LED whose square a pixel lies in, or near.
+// "#RRGGBB", an LED by its place, and the LED whose square a pixel lies
+// in, or near; and what a screen reader says of a start board's colour.
 
 #include "expected.h"
 
@@ -11,6 +12,8 @@
 #include <QRect>
 #include <QString>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Board {
@@ -19,6 +22,30 @@ namespace Board {
 inline QString Hex(std::uint32_t colour)
 {
     return QColor(QRgb(colour)).name().toUpper();
+}
+
+// A colour of the start board as a screen reader describes it: "#FF0000
+// red"; the bare "#RRGGBB" for a colour that Expected::cColourNames lacks.
+inline QString Described(std::uint32_t colour)
+{
+    const auto& names = Expected::cColourNames;
+    const auto name = std::find_if(names.begin(), names.end(),
+                                   [colour](const Expected::TColourName& known) { return known.Colour == colour; });
+    if (name == names.end())
+        return Hex(colour);
+    return Hex(colour) + QLatin1Char(' ') + QLatin1String(name->Name);
+}
+
+// An LED by its place, as a failure names it: "the upper right LED (LED
+// 2)"; "LED 3" for one that cannot be seen.
+inline QString LEDName(int led)
+{
+    const auto& leds = Expected::cShownLEDs;
+    const auto shown
+        = std::find_if(leds.begin(), leds.end(), [led](const Expected::TShownLED& each) { return each.LED == led; });
+    if (shown == leds.end())
+        return QStringLiteral("LED %1").arg(led);
+    return QStringLiteral("the %1 LED (LED %2)").arg(QLatin1String(shown->Place)).arg(led);
 }
 
 // ", in the square of LED n", or ", next to the square of LED n", for a

@@ -32,7 +32,7 @@ void TKeyboard::Release(TKey key) const
 
 bool TKeyboard::WaitUntilWith(TWindowSystem::TWindow window) const
 {
-    return WaitFor([&] { return fDesktop.HasKeyboard(window); }, 20000);
+    return QTest::qWaitFor([&] { return fDesktop.HasKeyboard(window); }, 20000);
 }
 
 int TKeyboard::FocusShown() const
@@ -58,7 +58,7 @@ bool TKeyboard::TabTo(const Expected::TButton& from, const Expected::TButton& to
         bool moved = false;
         for (int tab = 0; tab < 6 && !moved; ++tab) {
             Press(TKey::Tab);
-            moved = WaitFor([&] { return FocusShown() == next; }, 5000);
+            moved = QTest::qWaitFor([&] { return FocusShown() == next; }, 5000);
             if (const int shown = FocusShown(); !moved && shown >= 0 && shown != at) {
                 *why = QStringLiteral("Tab on %1 brought the focus to %2, not to %3")
                            .arg(QLatin1String(Expected::cButtons[std::size_t(at)].Name),

@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 
+#include "board_words.h"
 #include "expected.h"
 #include "platform/accessible.h"
 
@@ -149,7 +150,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
                                 .arg(shownLED.Place)
                                 .arg(int(led->role()))));
         const int index = shownLED.LED;
-        const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
+        const QPoint corner = Expected::StartLED(index).Corner;
         const QRect square = Expected::LEDSquare(form->imgIm->mapToGlobal(corner));
         QCOMPARE(led->rect(), square);
         QCOMPARE(board->childAt(square.center().x(), square.center().y()), led);
@@ -164,11 +165,10 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     // No part is made up beyond the LEDs.
     QVERIFY2(!board->child(board->childCount()), "the board answers for a part one past its last");
     QVERIFY2(!board->child(-1), "the board answers for a part before its first");
-    if (ticks == 0) {
-        QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 dark green"));
-        QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));
-        QCOMPARE(board->child(8)->text(QAccessible::Description), QString("#FF0000 red"));
-    }
+    if (ticks == 0)
+        for (int i = 0; i < board->childCount(); ++i)
+            QCOMPARE(board->child(i)->text(QAccessible::Description),
+                     Board::Described(Expected::StartLED(Expected::cShownLEDs[std::size_t(i)].LED).Colour));
     // The row that reads the board mid-revolution must find the two apart.
     QCOMPARE(storedNotShown > 0, ticks > 0 && !redrawn);
 }

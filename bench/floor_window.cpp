@@ -64,7 +64,8 @@ void TFloorWindow::Square(QPoint corner, QRgb colour)
 {
     for (int c = 0; c < Expected::cLEDSize; ++c)
         for (int r = 0; r < Expected::cLEDSize; ++r)
-            Board->Image.setPixel(corner.x() + c, corner.y() + r, colour);
+            if (Expected::LEDCovers(QPoint(c, r)))
+                Board->Image.setPixel(corner.x() + c, corner.y() + r, colour);
 }
 
 void TFloorWindow::DrawAll()
@@ -78,8 +79,8 @@ void TFloorWindow::Tick()
 {
     const QRgb colour = qRgb(QRandomGenerator::global()->bounded(255), QRandomGenerator::global()->bounded(255),
                              QRandomGenerator::global()->bounded(255));
-    const QPoint at = Expected::cStartBoard[std::size_t(fNext)].Corner;
-    fNext = (fNext + 2) % 16;
+    const QPoint at = Expected::StartLED(fNext).Corner;
+    fNext = Expected::NextRingLED(fNext);
     Square(at, colour);
     Board->update(Expected::LEDSquare(at));
 }

@@ -5,6 +5,8 @@
 // bare Qt and nothing else, so that the program's figures have something
 // to stand beside.
 
+#include "expected.h"
+
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
@@ -35,5 +37,5 @@ public:
 
 private:
     void Square(QPoint corner, QRgb colour);
-    int fNext = 0;
+    int fNext = Expected::RingLED(0);
 };

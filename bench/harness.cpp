@@ -142,7 +142,7 @@ int Run(TSubject& subject, const std::string& mode, int count)
         // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
         const int ticked = ticks - ticksBefore;
         std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
-                    Expected::cLEDSize * Expected::cLEDSize);
+                    Expected::LEDPixels());
         return 0;
     }
     if (mode == "memory") {

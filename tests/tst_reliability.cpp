@@ -50,7 +50,9 @@ QString BrokenInvariant(const TBoardProbe& board)
                 .arg(now.Corner.x())
                 .arg(now.Corner.y());
         if (now.Colour >> 24)
-            return QStringLiteral("%1 has bits above blue: %2").arg(Board::LEDName(led)).arg(now.Colour, 8, 16, QLatin1Char('0'));
+            return QStringLiteral("%1 has bits above blue: %2")
+                .arg(Board::LEDName(led))
+                .arg(now.Colour, 8, 16, QLatin1Char('0'));
         if (!Expected::IsRingLED(led) && now.Colour != start.Colour)
             return QStringLiteral("centre %1 is %2, no longer %3")
                 .arg(Board::LEDName(led), Board::Hex(now.Colour), Board::Hex(start.Colour));

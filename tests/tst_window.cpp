@@ -40,7 +40,6 @@ void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
     gPreviousHandler(type, context, text);
 }
 
-
 // The objects' names of the buttons, in the order of expected.h.
 QStringList ButtonNames()
 {

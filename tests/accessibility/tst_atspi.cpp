@@ -247,15 +247,17 @@ bool TestAtspi::Launch(QString* why, const TProgramUnderTest& program)
 bool TestAtspi::FindTheApplication(QString* why)
 {
     const auto processId = unsigned(fProgram.Process().processId());
-    const bool registered = QTest::qWaitFor([&] {
-        const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
-        const auto found = std::find_if(applications.begin(), applications.end(), [&](const TAccessible& application) {
-            return application.ProcessId() == processId;
-        });
-        if (found != applications.end())
-            fApplication = *found;
-        return found != applications.end();
-    }, cWaitLimit);
+    const bool registered = QTest::qWaitFor(
+        [&] {
+            const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
+            const auto found = std::find_if(
+                applications.begin(), applications.end(),
+                [&](const TAccessible& application) { return application.ProcessId() == processId; });
+            if (found != applications.end())
+                fApplication = *found;
+            return found != applications.end();
+        },
+        cWaitLimit);
     if (!registered) {
         *why = QStringLiteral("the program never showed on the AT-SPI desktop");
         return false;
@@ -305,7 +307,8 @@ bool TestAtspi::RecolourSomeOfTheRing() const
 {
     const TAccessible button = Button(Expected::cStartCaption);
     const TScreenArea start = Shown().Grab();
-    if (!Press(button) || !QTest::qWaitFor([&] { return Shown().RingChangedSince(start); }, cWaitLimit) || !Press(button))
+    if (!Press(button) || !QTest::qWaitFor([&] { return Shown().RingChangedSince(start); }, cWaitLimit)
+        || !Press(button))
         return false;
     return QTest::qWaitFor([&] { return button.Name() == Expected::cStartCaption; }, cWaitLimit);
 }
@@ -313,7 +316,9 @@ bool TestAtspi::RecolourSomeOfTheRing() const
 bool TestAtspi::AnswerTheBox()
 {
     TAccessible ok;
-    return QTest::qWaitFor([&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); }, cWaitLimit)
+    return QTest::qWaitFor(
+               [&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); },
+               cWaitLimit)
         && Press(ok) && QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 0; }, cWaitLimit);
 }
 
@@ -371,7 +376,8 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
     // Read once at start, as a screen reader reviews the board: what it
     // reads later must be new, not what was said then.
     for (const TAccessible& led : Board().Children())
-        QVERIFY2(!led.Description().isEmpty(), qPrintable(QStringLiteral("the %1 LED has no description").arg(led.Name())));
+        QVERIFY2(!led.Description().isEmpty(),
+                 qPrintable(QStringLiteral("the %1 LED has no description").arg(led.Name())));
     if (recoloured)
         QVERIFY(RecolourSomeOfTheRing());
     if (!placeholder.isEmpty()) {
@@ -427,8 +433,10 @@ void TestAtspi::changedLEDsAreAnnounced()
         if (ShownColour(i) != StartLED(i).Colour)
             changed << Place(i);
     changed.sort();
-    QVERIFY2(changed.contains(Place(0)),
-             qPrintable(QStringLiteral("%1 never changed; these did: [%2]").arg(Which(0), changed.join(QStringLiteral(", ")))));
+    QVERIFY2(
+        changed.contains(Place(0)),
+        qPrintable(
+            QStringLiteral("%1 never changed; these did: [%2]").arg(Which(0), changed.join(QStringLiteral(", ")))));
     const auto announced = [&] {
         QStringList names;
         for (const TAccessible& source : Sources(cDescriptionChange))

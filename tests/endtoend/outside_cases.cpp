@@ -152,14 +152,14 @@ void TOutsideCases::eachRunChoosesColoursOfItsOwn()
     // The generator is seeded from the clock, so two runs choose different
     // colours; that two chose the same is a chance of one in 255^3.
     std::array<std::uint32_t, 2> firstColours{};
-    const QPoint top = Expected::cStartBoard[0].Corner;
+    const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
     for (std::uint32_t& colour : firstColours) {
         QString why;
         QVERIFY2(Launch(&why), qPrintable(why));
         const TShownBoard& board = fProgram.Board();
         board.Click(cByTimer);
-        QTRY_VERIFY_WITH_TIMEOUT(board.LEDColour(top) != Expected::cGreen, 30000);
-        colour = board.LEDColour(top);
+        QTRY_VERIFY_WITH_TIMEOUT(board.LEDColour(top.Corner) != top.Colour, 30000);
+        colour = board.LEDColour(top.Corner);
         fProgram.End();
     }
     QVERIFY2(firstColours[0] != firstColours[1],
@@ -268,8 +268,10 @@ void TOutsideCases::boxStaysWhereItWasMoved()
 
     fDesktop->MoveBox(QPoint(150, 100));
     QRect moved;
-    QVERIFY2(QTest::qWaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); }, cWaitLimit),
-             "the box did not move");
+    QVERIFY2(
+        QTest::qWaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); },
+                        cWaitLimit),
+        "the box did not move");
     fDesktop->Minimise();
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     fDesktop->Restore();

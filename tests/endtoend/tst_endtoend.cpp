@@ -580,9 +580,11 @@ void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
     if (outcome != TOutcome::Ends && outcome != TOutcome::AbortsAsAsked) {
         bool shown = false;
         if (outcome == TOutcome::ShowsOnX)
-            shown = QTest::qWaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }, cWaitLimit) && !ended();
+            shown = QTest::qWaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }, cWaitLimit)
+                && !ended();
         else if (outcome == TOutcome::ShowsOnWayland)
-            shown = QTest::qWaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }, cWaitLimit) && !ended();
+            shown = QTest::qWaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }, cWaitLimit)
+                && !ended();
         else
             shown = !QTest::qWaitFor(ended, 3000);
         EndProcess(program);

@@ -110,7 +110,8 @@ bool ShowsLED(const TScreenArea& screen, QPoint corner, int scale, const Expecte
         return false;
     for (int r = 0; r < size; ++r)
         for (int c = 0; c < size; ++c)
-            if (Expected::LEDCovers(QPoint(c / scale, r / scale)) && screen.At(corner.x() + c, corner.y() + r) != led.Colour)
+            if (Expected::LEDCovers(QPoint(c / scale, r / scale))
+                && screen.At(corner.x() + c, corner.y() + r) != led.Colour)
                 return false;
     return true;
 }

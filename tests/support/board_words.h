@@ -41,32 +41,32 @@ inline QString Described(std::uint32_t colour)
 inline QString LEDName(int led)
 {
     const auto& leds = Expected::cShownLEDs;
-    const auto shown
-        = std::find_if(leds.begin(), leds.end(), [led](const Expected::TShownLED& each) { return each.LED == led; });
+    const auto shown = std::find_if(leds.begin(), leds.end(),
+                                    [led](const Expected::TShownLED& each) { return each.LED == led; });
     if (shown == leds.end())
         return QStringLiteral("LED %1").arg(led);
     return QStringLiteral("the %1 LED (LED %2)").arg(QLatin1String(shown->Place)).arg(led);
 }
 
-// ", in the square of LED n", or ", next to the square of LED n", for a
-// pixel of the board; empty if no LED is near. Where squares overlap, the
-// one drawn last.
+// ", in the square of the top LED (LED 0)", or ", next to the square of
+// ...", for a pixel of the board; empty if no LED is near. Where squares
+// overlap, the one drawn last.
 inline QString NearLED(QPoint pixel)
 {
     int in = -1;
     int next = -1;
-    for (std::size_t i = 0; i < Expected::cStartBoard.size(); ++i) {
-        const QRect square = Expected::LEDSquare(Expected::cStartBoard[i].Corner);
+    for (int led = 0; led < int(Expected::cLEDs); ++led) {
+        const QRect square = Expected::LEDSquare(Expected::StartLED(led).Corner);
         const int margin = Expected::cLEDSize;
         if (square.contains(pixel))
-            in = int(i);
+            in = led;
         else if (square.adjusted(-margin, -margin, margin, margin).contains(pixel))
-            next = int(i);
+            next = led;
     }
     if (in >= 0)
-        return QStringLiteral(", in the square of LED %1").arg(in);
+        return QStringLiteral(", in the square of %1").arg(LEDName(in));
     if (next >= 0)
-        return QStringLiteral(", next to the square of LED %1").arg(next);
+        return QStringLiteral(", next to the square of %1").arg(LEDName(next));
     return {};
 }
 

@@ -51,6 +51,16 @@ constexpr bool InLED(QPoint corner, QPoint pixel)
     return LEDCovers(pixel - corner);
 }
 
+// How many pixels an LED covers.
+constexpr int LEDPixels()
+{
+    int pixels = 0;
+    for (int y = 0; y < cLEDSize; ++y)
+        for (int x = 0; x < cLEDSize; ++x)
+            pixels += LEDCovers(QPoint(x, y)) ? 1 : 0;
+    return pixels;
+}
+
 struct TLED {
     QPoint Corner;
     std::uint32_t Colour;

@@ -87,7 +87,8 @@ bool TLaunchedProgram::StartAndWaitForTheBoard(QString* why, const TProgramUnder
     const double scale = fDesktop.Scale(how);
     std::optional<QPoint> origin;
     QString missing;
-    if (!QTest::qWaitFor([&] { return (origin = fDesktop.FindWindow(scale, &missing)).has_value() || !running(); }, cWaitLimit)
+    if (!QTest::qWaitFor([&] { return (origin = fDesktop.FindWindow(scale, &missing)).has_value() || !running(); },
+                         cWaitLimit)
         || !origin) {
         *why = running() ? missing : QStringLiteral("the program ended before it showed its window: ") + missing;
         return false;

@@ -68,8 +68,8 @@ std::optional<QPoint> TWaylandWindowSystem::FindWindow(double scale, QString* wh
 {
     const auto board = Board::FindBoard(Output(), int(scale));
     if (!board) {
-        const Expected::TLED& top = Expected::cStartBoard[0];
-        *why = QStringLiteral("the board never showed on the screen: nowhere a square of the top LED's %1, "
+        const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
+        *why = QStringLiteral("the board never showed on the screen: nowhere the top LED in its %1, "
                               "%2 x %2 pixels, with white left of it and above it")
                    .arg(Board::Hex(top.Colour))
                    .arg(Expected::cLEDSize * int(scale));
@@ -197,11 +197,13 @@ bool TWaylandWindowSystem::Close(const TShownBoard& board, QString* why)
     // the window and the last case left the pointer.
     board.Click(Expected::cBesideBoard);
     QPoint close;
-    const bool found = QTest::qWaitFor([&] {
-        const std::optional<QPoint> seen = CloseButton(fX, board);
-        close = seen.value_or(QPoint());
-        return seen.has_value();
-    }, cWaitLimit);
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const std::optional<QPoint> seen = CloseButton(fX, board);
+            close = seen.value_or(QPoint());
+            return seen.has_value();
+        },
+        cWaitLimit);
     if (!found) {
         *why = QStringLiteral("no close button in the window's title bar");
         return false;

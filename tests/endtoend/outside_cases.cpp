@@ -28,7 +28,6 @@ using Expected::cByTimer;
 using Expected::cQuit;
 using Expected::cRingLEDs;
 using Expected::cTickPeriod;
-using TKey = TXSession::TKey;
 
 // The first colour shows at the eighth tick after Start Timer: the ticks
 // draw the ring's LEDs in turn, each in the colour it has, and the one
@@ -197,7 +196,7 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
-    keyboard.Press(TKey::Return);
+    QVERIFY(keyboard.Press("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(before), 20000);
     const QString problem = Board::RingProblem(board.Settled());
@@ -237,7 +236,7 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
-    keyboard.Press(TKey::Return);
+    QVERIFY(keyboard.Press("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     // The click made while the box was open was not kept for later, and
     // the ring stands still.
@@ -303,21 +302,24 @@ void TOutsideCases::keyboardAloneOpensAndClosesBoxes()
     QVERIFY2(LaunchFailingTick(&why), qPrintable(why));
     const TKeyboard keyboard(*fDesktop, fProgram);
     fDesktop->GiveKeyboard(fProgram.Board());
-    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return},           {TKey::Return, TKey::Return},
-                                            {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
-                                            {TKey::Return, TKey::Escape},           {TKey::Space, TKey::Return}};
+    // Each round's key that opens the box, on Start Timer, and the key that
+    // answers it, by their X keysym names.
+    const std::pair<const char*, const char*> rounds[] = {
+        {"Return", "Return"}, {"Return", "Return"}, {"KP_Enter", "KP_Enter"},
+        {"space", "Escape"},  {"Return", "Escape"}, {"space", "Return"},
+    };
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
     QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
     for (const auto& [opening, closing] : rounds) {
         QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
-        keyboard.Press(opening);
+        QVERIFY2(keyboard.Press(opening), opening);
         QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
         QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
         // As a person answers: the box closes while the key is down, and
         // the key's release goes wherever the keyboard has gone by then.
-        keyboard.Hold(closing);
+        QVERIFY2(keyboard.Hold(closing), closing);
         QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
-        keyboard.Release(closing);
+        QVERIFY2(keyboard.Release(closing), closing);
     }
 }
 
@@ -333,9 +335,9 @@ void TOutsideCases::keyboardAloneGoesRoundTheButtonsAndStartsTheRing()
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
     const TScreenArea start = board.Grab();
     QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
-    keyboard.Press(TKey::Space);
+    QVERIFY(keyboard.Press("space"));
     QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(start), 30000);
-    keyboard.Press(TKey::Space);
+    QVERIFY(keyboard.Press("space"));
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
     QVERIFY(board.Grab() == stopped);
@@ -383,7 +385,7 @@ void TOutsideCases::endsWithStatusZero()
             QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
             QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cQuit, &why), qPrintable(inRun + why));
             fProgram.RunWaylandReadersLast();
-            keyboard.Press(TKey::Space);
+            QVERIFY(keyboard.Press("space"));
         } else {
             QVERIFY2(fDesktop->Close(board, &why), qPrintable(inRun + why));
         }

@@ -25,6 +25,7 @@ void TFloorBoard::paintEvent(QPaintEvent* event)
 }
 
 TFloorWindow::TFloorWindow()
+    : fNext(Expected::RingLED(0))
 {
     setWindowTitle(QStringLiteral("floor"));
     resize(Expected::cWindowSize);
@@ -60,7 +61,7 @@ TFloorWindow::TFloorWindow()
     DrawAll();
 }
 
-void TFloorWindow::Square(QPoint corner, QRgb colour)
+void TFloorWindow::DrawLED(QPoint corner, QRgb colour)
 {
     for (int c = 0; c < Expected::cLEDSize; ++c)
         for (int r = 0; r < Expected::cLEDSize; ++r)
@@ -71,7 +72,7 @@ void TFloorWindow::Square(QPoint corner, QRgb colour)
 void TFloorWindow::DrawAll()
 {
     for (const Expected::TLED& led : Expected::cStartBoard)
-        Square(led.Corner, 0xFF000000u | led.Colour);
+        DrawLED(led.Corner, 0xFF000000u | led.Colour);
     Board->update();
 }
 
@@ -81,6 +82,6 @@ void TFloorWindow::Tick()
                              QRandomGenerator::global()->bounded(255));
     const QPoint at = Expected::StartLED(fNext).Corner;
     fNext = Expected::NextRingLED(fNext);
-    Square(at, colour);
+    DrawLED(at, colour);
     Board->update(Expected::LEDSquare(at));
 }

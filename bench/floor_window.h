@@ -5,8 +5,6 @@
 // bare Qt and nothing else, so that the program's figures have something
 // to stand beside.
 
-#include "expected.h"
-
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
@@ -36,6 +34,6 @@ public:
     QTimer Timer;
 
 private:
-    void Square(QPoint corner, QRgb colour);
-    int fNext = Expected::RingLED(0);
+    void DrawLED(QPoint corner, QRgb colour);
+    int fNext; // the ring LED the next tick draws
 };

@@ -3,6 +3,7 @@
 // that recolours the ring, judged by the pixels of the drawing area and of
 // the window on screen.
 
+#include "board_words.h"
 #include "expected.h"
 #include "expected_board.h"
 #include "ktw305u1.h"
@@ -51,7 +52,11 @@ void TestBoard::startTable()
         QCOMPARE(shown.Corner, Expected::StartLED(led).Corner);
         QCOMPARE(Hex(shown.Colour), Hex(Expected::StartLED(led).Colour));
         // Every square lies inside the drawing area.
-        QVERIFY(QRect(0, 0, cSize, cSize).contains(Expected::LEDSquare(shown.Corner)));
+        QVERIFY2(QRect(0, 0, cSize, cSize).contains(Expected::LEDSquare(shown.Corner)),
+                 qPrintable(QStringLiteral("%1 at (%2, %3) reaches past the drawing area")
+                                .arg(Board::LEDName(led))
+                                .arg(shown.Corner.x())
+                                .arg(shown.Corner.y())));
     }
 }
 
@@ -191,7 +196,8 @@ void TestBoard::generatorStaysBelowItsRange()
         QVERIFY2(value >= 0 && value < 255, qPrintable(QString::number(value)));
         seen[std::size_t(value)] = true;
     }
-    QVERIFY(std::all_of(seen.begin(), seen.end(), [](bool came) { return came; }));
+    const auto missing = std::find(seen.begin(), seen.end(), false);
+    QVERIFY2(missing == seen.end(), qPrintable(QStringLiteral("%1 never came").arg(missing - seen.begin())));
 }
 
 void TestBoard::drawAllShowsStoredColoursAtOnce()

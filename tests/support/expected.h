@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -91,19 +92,30 @@ constexpr const TLED& StartLED(int led)
     return cStartBoard[std::size_t(led)];
 }
 
-// The ring: how many LEDs it has, every other one of the board, and which
-// they are, by their place clockwise from the top (place 0, the green one).
-// The timer recolours them in that order, one a tick, and then begins
-// again at the top.
+// The ring: how many LEDs it has, and which they are, by their place
+// clockwise from the top (place 0, the green one): every other LED of the
+// board. The timer recolours them in that order, one a tick, and then
+// begins again at the top. The other LEDs are the centre's.
 constexpr std::size_t cRingLEDs = cLEDs / 2;
 constexpr int RingLED(std::size_t place)
 {
     return int(2 * place);
 }
-// The place of a ring LED in the ring; -1 for an LED off the ring.
+
+// The ring's LEDs, from the top clockwise.
+constexpr std::array<int, cRingLEDs> RingLEDs()
+{
+    std::array<int, cRingLEDs> ring{};
+    for (std::size_t place = 0; place < cRingLEDs; ++place)
+        ring[place] = RingLED(place);
+    return ring;
+}
+// The place of an LED in the ring; -1 for one of the centre.
 constexpr int RingPlace(int led)
 {
-    return led >= 0 && led < int(cLEDs) && led % 2 == 0 ? led / 2 : -1;
+    const std::array<int, cRingLEDs> ring = RingLEDs();
+    const auto found = std::find(ring.begin(), ring.end(), led);
+    return found == ring.end() ? -1 : int(found - ring.begin());
 }
 constexpr bool IsRingLED(int led)
 {
@@ -113,14 +125,6 @@ constexpr bool IsRingLED(int led)
 constexpr int NextRingLED(int led)
 {
     return RingLED((std::size_t(RingPlace(led)) + 1) % cRingLEDs);
-}
-// The ring's LEDs, from the top clockwise.
-constexpr std::array<int, cRingLEDs> RingLEDs()
-{
-    std::array<int, cRingLEDs> ring{};
-    for (std::size_t place = 0; place < cRingLEDs; ++place)
-        ring[place] = RingLED(place);
-    return ring;
 }
 
 // What a screen reader calls the colours of the start board.

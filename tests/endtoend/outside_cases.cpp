@@ -108,7 +108,8 @@ void TOutsideCases::windowAndBoardAtStart()
         return;
     const QString difference = fProgram.Board().DifferenceFromStart();
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QVERIFY(fProgram.Board().Pixel(Expected::cBesideBoard) != Expected::cWhite);
+    QVERIFY2(fProgram.Board().Pixel(Expected::cBesideBoard) != Expected::cWhite,
+             "beside the board the window shows the board's white, not its own background");
 }
 
 void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
@@ -141,7 +142,10 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     board.Click(cByTimer);
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
-    QVERIFY(board.Grab() == stopped);
+    const TScreenArea later = board.Grab();
+    QVERIFY2(later == stopped,
+             qPrintable(QStringLiteral("the stopped board changed; of the ring: [%1]")
+                            .arg(Board::LEDNames(Board::ChangedRingLEDs(stopped, later)))));
     problem = Board::RingProblem(stopped);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -340,7 +344,10 @@ void TOutsideCases::keyboardAloneGoesRoundTheButtonsAndStartsTheRing()
     QVERIFY(keyboard.Press("space"));
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
-    QVERIFY(board.Grab() == stopped);
+    const TScreenArea later = board.Grab();
+    QVERIFY2(later == stopped,
+             qPrintable(QStringLiteral("the stopped board changed; of the ring: [%1]")
+                            .arg(Board::LEDNames(Board::ChangedRingLEDs(stopped, later)))));
     QCOMPARE(fDesktop->OpenBoxes(), std::size_t(0));
 }
 

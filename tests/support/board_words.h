@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstddef>
@@ -46,6 +47,16 @@ inline QString LEDName(int led)
     if (shown == leds.end())
         return QStringLiteral("LED %1").arg(led);
     return QStringLiteral("the %1 LED (LED %2)").arg(QLatin1String(shown->Place)).arg(led);
+}
+
+// LEDs by their places, as a failure lists them: "the top LED (LED 0), LED 3".
+template <class TLEDs>
+QString LEDNames(const TLEDs& leds)
+{
+    QStringList names;
+    for (const int led : leds)
+        names << LEDName(led);
+    return names.join(QStringLiteral(", "));
 }
 
 // ", in the square of the top LED (LED 0)", or ", next to the square of

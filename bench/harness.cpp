@@ -154,6 +154,7 @@ int PixelsPerTick(TSubject& subject, const TTicks& ticks, int count)
     Settle();
     // cppcheck-suppress duplicateExpression ; the paint events add to Pixels meanwhile
     const long long pixels = painted.Pixels - pixelsBefore;
+    // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
     const int ticked = ticks.Count() - ticksBefore;
     std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
                 Expected::LEDPixels());
@@ -242,6 +243,7 @@ int Timer(TSubject& subject, const TTicks& ticks)
     QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
     tenSeconds.exec();
     const double cpu = CpuMicroseconds() - cpuBefore;
+    // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
     const int ticked = ticks.Count() - before;
     std::printf("{\"mean_period_ms\": %.3f, \"period_spread_ms\": %.3f, \"worst_deviation_ms\": %.3f, "
                 "\"median_offset_ms\": %.3f, \"ticks_in_10s\": %d, \"cpu_us_per_tick\": %.1f}\n",

@@ -27,7 +27,6 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>

@@ -10,7 +10,7 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstddef>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -19,10 +19,11 @@ namespace Board {
 
 int RingLEDAt(int x, int y)
 {
-    for (const int led : Expected::RingLEDs())
-        if (Expected::InLED(Expected::StartLED(led).Corner, QPoint(x, y)))
-            return led;
-    return -1;
+    static constexpr std::array<int, Expected::cRingLEDs> ring = Expected::RingLEDs();
+    const auto covering = std::find_if(ring.begin(), ring.end(), [&](int led) {
+        return Expected::InLED(Expected::StartLED(led).Corner, QPoint(x, y));
+    });
+    return covering == ring.end() ? -1 : *covering;
 }
 
 QString DifferenceFromStart(const TScreenArea& board, int scale)

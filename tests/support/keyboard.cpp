@@ -3,8 +3,9 @@
 
 #include "expected.h"
 #include "launched_program.h"
-#include "wait_for.h"
 #include "window_system.h"
+
+#include <QtTest>
 
 #include <cstddef>
 

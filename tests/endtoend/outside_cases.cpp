@@ -112,7 +112,7 @@ void TOutsideCases::windowAndBoardAtStart()
              "beside the board the window shows the board's white, not its own background");
 }
 
-void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
+void TOutsideCases::animationShowsAColourARevolutionAfterChoosingIt()
 {
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
@@ -122,8 +122,9 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     board.Click(cByTimer);
     sinceClick.start();
 
-    // Ticks 1 to 7 draw black LEDs in black again; the eighth draws LED 0
-    // in the colour that the first chose.
+    // The ticks of the first revolution draw the ring's black LEDs in black
+    // again; the one back at the top draws the top LED in the colour that
+    // the first tick chose.
     const std::set<int> firstChanged = FirstRingChange(start, [&] { return board.Grab(); });
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
@@ -131,10 +132,13 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(firstChangeAfter >= notBefore,
              qPrintable(
                  QStringLiteral("first change after %1 ms, not %2 ms or later").arg(firstChangeAfter).arg(notBefore)));
-    QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
+    const int top = Expected::RingLED(0);
+    QVERIFY2(firstChanged.count(top) == 1,
+             qPrintable(QStringLiteral("%1 was not the first to change, but [%2]")
+                            .arg(Board::LEDName(top), Board::LEDNames(firstChanged))));
 
     // After some revolutions every ring LED has a colour of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, board.Grab()).size() == cRingLEDs, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Board::ChangedRingLEDs(start, board.Grab()).size(), cRingLEDs, 30000);
     QString problem = Board::RingProblem(board.Grab());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 

@@ -27,7 +27,7 @@ constexpr int cWaitLimit = 30000;
 constexpr int cStillFor = 4 * Expected::cTickPeriod;
 
 // An area of the screen once it has stood still for `still` milliseconds,
-// or as it is after 30 s if it never does.
+// or as it is after cWaitLimit if it never does.
 inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cStillFor)
 {
     TScreenArea settled = x.Grab(area);
@@ -47,16 +47,15 @@ inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cS
 }
 
 // Grabs the board with `board` until a ring LED differs from `start`, for
-// at most 30 s, closely enough to tell when that happened; the LEDs that
+// at most cWaitLimit, closely enough to tell when that happened; the LEDs that
 // changed first, none if none did.
 template <class TGrab>
 std::set<int> FirstRingChange(const TScreenArea& start, TGrab board)
 {
-    QElapsedTimer waited;
-    waited.start();
     std::set<int> changed;
-    while ((changed = Board::ChangedRingLEDs(start, board())).empty() && waited.elapsed() < cWaitLimit)
-        QTest::qWait(10);
+    const bool seen = QTest::qWaitFor([&] { return !(changed = Board::ChangedRingLEDs(start, board())).empty(); },
+                                      cWaitLimit);
+    Q_UNUSED(seen); // if none changed, `changed` is empty and says so
     return changed;
 }
 

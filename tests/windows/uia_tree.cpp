@@ -29,10 +29,8 @@
 #include <ole2.h>
 #include <uiautomation.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -208,9 +206,10 @@ WORD KeyCode(const wchar_t* key)
         const wchar_t* Name;
         WORD Code;
     } keys[] = {{L"tab", VK_TAB}, {L"space", VK_SPACE}, {L"return", VK_RETURN}, {L"escape", VK_ESCAPE}};
-    const auto* found = std::find_if(std::begin(keys), std::end(keys),
-                                     [key](const auto& known) { return lstrcmpiW(key, known.Name) == 0; });
-    return found == std::end(keys) ? WORD(0) : found->Code;
+    for (const auto& known : keys)
+        if (lstrcmpiW(key, known.Name) == 0)
+            return known.Code;
+    return 0;
 }
 
 int Press(HWND window, int count, wchar_t** keys)

@@ -25,6 +25,7 @@ void TFloorBoard::paintEvent(QPaintEvent* event)
 }
 
 TFloorWindow::TFloorWindow()
+    : fNext(Expected::RingLED(0))
 {
     setWindowTitle(QStringLiteral("floor"));
     resize(Expected::cWindowSize);
@@ -60,17 +61,18 @@ TFloorWindow::TFloorWindow()
     DrawAll();
 }
 
-void TFloorWindow::Square(QPoint corner, QRgb colour)
+void TFloorWindow::DrawLED(QPoint corner, QRgb colour)
 {
     for (int c = 0; c < Expected::cLEDSize; ++c)
         for (int r = 0; r < Expected::cLEDSize; ++r)
-            Board->Image.setPixel(corner.x() + c, corner.y() + r, colour);
+            if (Expected::LEDCovers(QPoint(c, r)))
+                Board->Image.setPixel(corner.x() + c, corner.y() + r, colour);
 }
 
 void TFloorWindow::DrawAll()
 {
     for (const Expected::TLED& led : Expected::cStartBoard)
-        Square(led.Corner, 0xFF000000u | led.Colour);
+        DrawLED(led.Corner, 0xFF000000u | led.Colour);
     Board->update();
 }
 
@@ -78,8 +80,8 @@ void TFloorWindow::Tick()
 {
     const QRgb colour = qRgb(QRandomGenerator::global()->bounded(255), QRandomGenerator::global()->bounded(255),
                              QRandomGenerator::global()->bounded(255));
-    const QPoint at = Expected::cStartBoard[std::size_t(fNext)].Corner;
-    fNext = (fNext + 2) % 16;
-    Square(at, colour);
+    const QPoint at = Expected::StartLED(fNext).Corner;
+    fNext = Expected::NextRingLED(fNext);
+    DrawLED(at, colour);
     Board->update(Expected::LEDSquare(at));
 }

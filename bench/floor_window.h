@@ -34,6 +34,6 @@ public:
     QTimer Timer;
 
 private:
-    void Square(QPoint corner, QRgb colour);
-    int fNext = 0;
+    void DrawLED(QPoint corner, QRgb colour);
+    int fNext; // the ring LED the next tick draws
 };

@@ -85,127 +85,190 @@ void Settle()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The subject's ticks, counted from when this is made.
+class TTicks {
+public:
+    explicit TTicks(TSubject& subject)
+    {
+        subject.OnTick([this] { ++fCount; });
+    }
+    TTicks(const TTicks&) = delete;
+    TTicks& operator=(const TTicks&) = delete;
+
+    int Count() const { return fCount; }
+    // Waits, handling events, until `more` ticks have come.
+    void Wait(int more) const
+    {
+        const int target = fCount + more;
+        while (fCount < target)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+private:
+    int fCount = 0;
+};
+
+// own-tick, own-drawall: the work called `count` times.
+int OwnWork(const std::function<void()>& work, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        work();
+        QCoreApplication::processEvents();
+    }
+    std::printf("{\"calls\": %d}\n", count);
+    return 0;
+}
+
+// ticks: `count` ticks at the real period; under callgrind, counted from
+// once the window has settled into ticking, so that the count holds ticks
+// only, whatever start-up did. Ends the process at the last tick.
+int Ticks(TSubject& subject, const TTicks& ticks, int count)
+{
+    constexpr int cFirstCounted = 20;
+    subject.OnTick([&] {
+        if (ticks.Count() == cFirstCounted)
+            CALLGRIND_ZERO_STATS;
+        if (ticks.Count() == count) {
+            CALLGRIND_DUMP_STATS;
+            std::_Exit(0);
+        }
+    });
+    subject.Start();
+    QCoreApplication::exec();
+    return 1;
+}
+
+// paint: the pixels repainted per tick over `count` ticks, beside an LED's.
+int PixelsPerTick(TSubject& subject, const TTicks& ticks, int count)
+{
+    TPaintArea painted;
+    subject.Board->installEventFilter(&painted);
+    subject.Start();
+    // The paint right after the start is the button's new caption.
+    ticks.Wait(1);
+    Settle();
+    const long long pixelsBefore = painted.Pixels;
+    const int ticksBefore = ticks.Count();
+    ticks.Wait(count);
+    subject.Start(); // Stop Timer
+    Settle();
+    // cppcheck-suppress duplicateExpression ; the paint events add to Pixels meanwhile
+    const long long pixels = painted.Pixels - pixelsBefore;
+    // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
+    const int ticked = ticks.Count() - ticksBefore;
+    std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
+                Expected::LEDPixels());
+    return 0;
+}
+
+// memory: resident memory after 1,000 and 10,000 ticks, one a millisecond.
+int Memory(TSubject& subject, const TTicks& ticks)
+{
+    subject.SetPeriod(1);
+    subject.Start();
+    ticks.Wait(1000);
+    const long long after1000 = ResidentKilobytes();
+    ticks.Wait(9000);
+    std::printf("{\"rss_kb_after_1000\": %lld, \"rss_kb_after_10000\": %lld}\n", after1000, ResidentKilobytes());
+    return 0;
+}
+
+// CLOCK_MONOTONIC's time, in nanoseconds.
+qint64 Now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_MONOTONIC, &time);
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Ticks against their schedule: the periods' mean, their spread (the
+// standard deviation about the mean) and their worst deviation from the
+// tick period, and the median of the ticks' offsets from the schedule, in
+// milliseconds.
+struct TScheduleFigures {
+    double Mean = 0;
+    double Spread = 0;
+    double Worst = 0;
+    double MedianOffset = 0;
+};
+
+// The figures of ticks at the times `at` (ns) of a timer started at
+// `started`, whose schedule is a tick every period from the start.
+TScheduleFigures AgainstSchedule(const std::vector<qint64>& at, qint64 started)
+{
+    constexpr double cPeriod = Expected::cTickPeriod;
+    TScheduleFigures figures;
+    double sum = 0;
+    std::vector<double> periods, offsets;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        offsets.push_back(std::abs(double(at[i] - started) / 1e6 - cPeriod * double(i + 1)));
+        if (i == 0)
+            continue;
+        const double period = double(at[i] - at[i - 1]) / 1e6;
+        periods.push_back(period);
+        sum += period;
+        figures.Worst = std::max(figures.Worst, std::abs(period - cPeriod));
+    }
+    figures.Mean = sum / double(periods.size());
+    const double mean = figures.Mean;
+    const double squares = std::accumulate(periods.begin(), periods.end(), 0.0, [mean](double sum, double period) {
+        return sum + (period - mean) * (period - mean);
+    });
+    figures.Spread = std::sqrt(squares / double(periods.size()));
+    std::sort(offsets.begin(), offsets.end());
+    figures.MedianOffset = offsets[offsets.size() / 2];
+    return figures;
+}
+
+// timer: the first 100 tick periods and 101 offsets against the schedule
+// set at the start: one every tick period from the click; then the ticks
+// in 10 s, and the processor time they took. The clock is
+// CLOCK_MONOTONIC's, whose marks at every whole period a coarse timer
+// moves its ticks towards, by up to 5 % of the period a tick; started
+// halfway between two marks, the ticks of such a timer would stray from
+// the schedule by up to half a period.
+int Timer(TSubject& subject, const TTicks& ticks)
+{
+    std::vector<qint64> at;
+    subject.OnTick([&] { at.push_back(Now()); });
+    while (Now() / 1'000'000 % Expected::cTickPeriod != Expected::cTickPeriod / 2) {}
+    const qint64 started = Now();
+    subject.Start();
+    ticks.Wait(101);
+    const TScheduleFigures figures = AgainstSchedule(std::vector<qint64>(at.begin(), at.begin() + 101), started);
+
+    const int before = ticks.Count();
+    const double cpuBefore = CpuMicroseconds();
+    QEventLoop tenSeconds;
+    QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
+    tenSeconds.exec();
+    const double cpu = CpuMicroseconds() - cpuBefore;
+    // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
+    const int ticked = ticks.Count() - before;
+    std::printf("{\"mean_period_ms\": %.3f, \"period_spread_ms\": %.3f, \"worst_deviation_ms\": %.3f, "
+                "\"median_offset_ms\": %.3f, \"ticks_in_10s\": %d, \"cpu_us_per_tick\": %.1f}\n",
+                figures.Mean, figures.Spread, figures.Worst, figures.MedianOffset, ticked, cpu / ticked);
+    return 0;
+}
+
+// Shows the subject's window and puts it through the mode's work.
 int Run(TSubject& subject, const std::string& mode, int count)
 {
     subject.Window->show();
     Settle();
-
-    if (mode == "own-tick" || mode == "own-drawall") {
-        const auto& work = mode == "own-tick" ? subject.OwnTick : subject.DrawAll;
-        for (int i = 0; i < count; ++i) {
-            work();
-            QCoreApplication::processEvents();
-        }
-        std::printf("{\"calls\": %d}\n", count);
-        return 0;
-    }
-
-    int ticks = 0;
-    subject.OnTick([&] { ++ticks; });
-    // Waits, handling events, until `until` more ticks have come.
-    const auto waitTicks = [&](int until) {
-        const int target = ticks + until;
-        while (ticks < target)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    };
-
-    if (mode == "ticks") {
-        // Counting starts once the window has settled into ticking, so that
-        // the count holds ticks only, whatever start-up did.
-        constexpr int cFirstCounted = 20;
-        subject.OnTick([&] {
-            if (ticks == cFirstCounted)
-                CALLGRIND_ZERO_STATS;
-            if (ticks == count) {
-                CALLGRIND_DUMP_STATS;
-                std::_Exit(0);
-            }
-        });
-        subject.Start();
-        QCoreApplication::exec();
-        return 1;
-    }
-    if (mode == "paint") {
-        TPaintArea painted;
-        subject.Board->installEventFilter(&painted);
-        subject.Start();
-        // The paint right after the start is the button's new caption.
-        waitTicks(1);
-        Settle();
-        const long long pixelsBefore = painted.Pixels;
-        const int ticksBefore = ticks;
-        waitTicks(count);
-        subject.Start(); // Stop Timer
-        Settle();
-        // cppcheck-suppress duplicateExpression ; the paint events add to Pixels meanwhile
-        const long long pixels = painted.Pixels - pixelsBefore;
-        // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
-        const int ticked = ticks - ticksBefore;
-        std::printf("{\"pixels_per_tick\": %.1f, \"led_pixels\": %d}\n", double(pixels) / double(ticked),
-                    Expected::cLEDSize * Expected::cLEDSize);
-        return 0;
-    }
-    if (mode == "memory") {
-        subject.SetPeriod(1);
-        subject.Start();
-        waitTicks(1000);
-        const long long after1000 = ResidentKilobytes();
-        waitTicks(9000);
-        std::printf("{\"rss_kb_after_1000\": %lld, \"rss_kb_after_10000\": %lld}\n", after1000, ResidentKilobytes());
-        return 0;
-    }
-    if (mode == "timer") {
-        // The ticks against the schedule set at the start: one every tick
-        // period from the click. The clock is CLOCK_MONOTONIC's, whose marks
-        // at every whole period a coarse timer moves its ticks towards, by up
-        // to 5 % of the period a tick; started halfway between two marks, the
-        // ticks of such a timer would stray from the schedule by up to half a
-        // period.
-        constexpr double cPeriod = Expected::cTickPeriod;
-        const auto now = [] {
-            timespec time{};
-            clock_gettime(CLOCK_MONOTONIC, &time);
-            return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-        };
-        std::vector<qint64> at;
-        subject.OnTick([&] { at.push_back(now()); });
-        while (now() / 1'000'000 % Expected::cTickPeriod != Expected::cTickPeriod / 2) {}
-        const qint64 started = now();
-        subject.Start();
-        waitTicks(101);
-        const std::vector<qint64> first101(at.begin(), at.begin() + 101);
-        double sum = 0, worst = 0;
-        std::vector<double> periods, offsets;
-        for (std::size_t i = 0; i < first101.size(); ++i) {
-            offsets.push_back(std::abs(double(first101[i] - started) / 1e6 - cPeriod * double(i + 1)));
-            if (i == 0)
-                continue;
-            const double period = double(first101[i] - first101[i - 1]) / 1e6;
-            periods.push_back(period);
-            sum += period;
-            worst = std::max(worst, std::abs(period - cPeriod));
-        }
-        // The spread: the standard deviation of the periods about their mean.
-        const double mean = sum / double(periods.size());
-        const double squares = std::accumulate(periods.begin(), periods.end(), 0.0, [mean](double sum, double period) {
-            return sum + (period - mean) * (period - mean);
-        });
-        const double spread = std::sqrt(squares / double(periods.size()));
-        std::sort(offsets.begin(), offsets.end());
-        const double medianOffset = offsets[offsets.size() / 2];
-        const int before = ticks;
-        const double cpuBefore = CpuMicroseconds();
-        QEventLoop tenSeconds;
-        QTimer::singleShot(10'000, Qt::PreciseTimer, &tenSeconds, &QEventLoop::quit);
-        tenSeconds.exec();
-        const double cpu = CpuMicroseconds() - cpuBefore;
-        // cppcheck-suppress duplicateExpression ; ticks counts on in the tick's callback
-        const int ticked = ticks - before;
-        std::printf("{\"mean_period_ms\": %.3f, \"period_spread_ms\": %.3f, \"worst_deviation_ms\": %.3f, "
-                    "\"median_offset_ms\": %.3f, \"ticks_in_10s\": %d, \"cpu_us_per_tick\": %.1f}\n",
-                    mean, spread, worst, medianOffset, ticked, cpu / ticked);
-        return 0;
-    }
+    if (mode == "own-tick")
+        return OwnWork(subject.OwnTick, count);
+    if (mode == "own-drawall")
+        return OwnWork(subject.DrawAll, count);
+    const TTicks ticks(subject);
+    if (mode == "ticks")
+        return Ticks(subject, ticks, count);
+    if (mode == "paint")
+        return PixelsPerTick(subject, ticks, count);
+    if (mode == "memory")
+        return Memory(subject, ticks);
+    if (mode == "timer")
+        return Timer(subject, ticks);
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;
 }

@@ -96,7 +96,7 @@ int main(int argc, char* argv[])
         return 2;
 
     // The top LED's middle, in its start colour, where the window opens.
-    const Expected::TLED& top = Expected::cStartBoard[0];
+    const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
     const QPoint middle = Expected::cWindowPosition + Expected::cBoardOrigin + Expected::LEDMiddle(top.Corner);
     while (display.Grab(middle.x(), middle.y(), 1, 1).Pixels != std::vector<std::uint32_t>{top.Colour}) {
         if (clock.elapsed() > 120000 || program.state() != QProcess::Running) {

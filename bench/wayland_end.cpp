@@ -46,10 +46,17 @@ std::optional<double> OneEnd(const TProgramUnderTest& underTest, TWaylandWindowS
     const TKeyboard keyboard(desktop, program);
     if (!keyboard.TabTo(Expected::cButtons.front(), Expected::cQuit, why))
         return notAsFarAsQuit();
-    keyboard.Hold(TKeyboard::TKey::Space);
+    if (!keyboard.Hold("space")) {
+        *why = QStringLiteral("the keyboard has no space bar");
+        return notAsFarAsQuit();
+    }
     QElapsedTimer sinceQuit;
-    keyboard.Release(TKeyboard::TKey::Space);
+    const bool released = keyboard.Release("space");
     sinceQuit.start();
+    if (!released) {
+        *why = QStringLiteral("the space bar was never let go");
+        return notAsFarAsQuit();
+    }
     if (!program.Process().waitForFinished(cHang))
         return cHang;
     return double(sinceQuit.nsecsElapsed()) / 1e6;

@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 
+#include "board_words.h"
 #include "expected.h"
 #include "platform/accessibility/accessible.h"
 
@@ -149,7 +150,7 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
                                 .arg(shownLED.Place)
                                 .arg(int(led->role()))));
         const int index = shownLED.LED;
-        const QPoint corner = Expected::cStartBoard[std::size_t(index)].Corner;
+        const QPoint corner = Expected::StartLED(index).Corner;
         const QRect square = Expected::LEDSquare(form->imgIm->mapToGlobal(corner));
         QCOMPARE(led->rect(), square);
         QCOMPARE(board->childAt(square.center().x(), square.center().y()), led);
@@ -164,11 +165,10 @@ void TestAccessibility::everyLEDThatShowsIsAChild()
     // No part is made up beyond the LEDs.
     QVERIFY2(!board->child(board->childCount()), "the board answers for a part one past its last");
     QVERIFY2(!board->child(-1), "the board answers for a part before its first");
-    if (ticks == 0) {
-        QCOMPARE(board->child(0)->text(QAccessible::Description), QString("#008000 dark green"));
-        QCOMPARE(board->child(1)->text(QAccessible::Description), QString("#000000 black"));
-        QCOMPARE(board->child(8)->text(QAccessible::Description), QString("#FF0000 red"));
-    }
+    if (ticks == 0)
+        for (int i = 0; i < board->childCount(); ++i)
+            QCOMPARE(board->child(i)->text(QAccessible::Description),
+                     Board::Described(Expected::StartLED(Expected::cShownLEDs[std::size_t(i)].LED).Colour));
     // The row that reads the board mid-revolution must find the two apart.
     QCOMPARE(storedNotShown > 0, ticks > 0 && !redrawn);
 }
@@ -254,10 +254,10 @@ namespace {
 enum class TStep : std::uint8_t {
     ReaderStarts,
     ReaderStops,
-    TopRecoloured, // LED 0 stored in a colour of its own, and the board redrawn
-    TopGreenAgain, // LED 0 back to its start colour, and the board redrawn
-    Redrawn,       // the board drawn again from what it holds
-    SevenTicks,    // which draw the black LEDs of the ring black again
+    TopRecoloured,   // the top LED stored in a colour of its own, and the board redrawn
+    TopGreenAgain,   // the top LED back to its start colour, and the board redrawn
+    Redrawn,         // the board drawn again from what it holds
+    RingAfterTheTop, // a tick for each ring LED after the top, which draw them black again
 };
 
 // A screen reader starting or stopping, as the window system tells Qt.
@@ -286,19 +286,20 @@ void TestAccessibility::eachChangeOnTheScreenIsAnnouncedOnce_data()
     QTest::addColumn<QList<TStep>>("steps");
     QTest::addColumn<QStringList>("announced");
     using enum TStep;
-    QTest::newRow("recoloured") << QList{ReaderStarts, TopRecoloured} << QStringList{"top"};
+    const QString top = QString::fromLatin1(Expected::cShownLEDs.front().Place);
+    QTest::newRow("recoloured") << QList{ReaderStarts, TopRecoloured} << QStringList{top};
     QTest::newRow("recoloured, back to its colour")
-        << QList{ReaderStarts, TopRecoloured, TopGreenAgain} << QStringList{"top"};
+        << QList{ReaderStarts, TopRecoloured, TopGreenAgain} << QStringList{top};
     QTest::newRow("redrawn, nothing changed") << QList{ReaderStarts, Redrawn} << QStringList();
     QTest::newRow("recoloured, redrawn, redrawn again")
         << QList{ReaderStarts, TopRecoloured, Redrawn, Redrawn} << QStringList();
-    QTest::newRow("ticks that change nothing on the screen") << QList{ReaderStarts, SevenTicks} << QStringList();
+    QTest::newRow("ticks that change nothing on the screen") << QList{ReaderStarts, RingAfterTheTop} << QStringList();
     QTest::newRow("nothing while no reader listens") << QList{TopRecoloured} << QStringList();
     // A reader that starts late begins with what the screen shows then.
     QTest::newRow("reader started late, ticks that change nothing on the screen")
-        << QList{TopRecoloured, ReaderStarts, SevenTicks} << QStringList();
+        << QList{TopRecoloured, ReaderStarts, RingAfterTheTop} << QStringList();
     QTest::newRow("reader started again, top back to the colour it last heard")
-        << QList{ReaderStarts, ReaderStops, TopRecoloured, ReaderStarts, TopGreenAgain} << QStringList{"top"};
+        << QList{ReaderStarts, ReaderStops, TopRecoloured, ReaderStarts, TopGreenAgain} << QStringList{top};
 }
 
 void TestAccessibility::eachChangeOnTheScreenIsAnnouncedOnce()
@@ -326,14 +327,15 @@ void TestAccessibility::eachChangeOnTheScreenIsAnnouncedOnce()
             break;
         case TStep::TopRecoloured:
         case TStep::TopGreenAgain:
-            model.SetColour(0, step == TStep::TopRecoloured ? 0x204060 : Expected::cGreen);
+            model.SetColour(Expected::RingLED(0),
+                            step == TStep::TopRecoloured ? 0x204060 : Expected::StartLED(Expected::RingLED(0)).Colour);
             form->DrawAll();
             break;
         case TStep::Redrawn:
             form->DrawAll();
             break;
-        case TStep::SevenTicks:
-            for (int tick = 0; tick < 7; ++tick)
+        case TStep::RingAfterTheTop:
+            for (std::size_t tick = 1; tick < Expected::cRingLEDs; ++tick)
                 form->Timer1Timer();
             break;
         }

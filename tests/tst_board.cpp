@@ -3,6 +3,7 @@
 // that recolours the ring, judged by the pixels of the drawing area and of
 // the window on screen.
 
+#include "board_words.h"
 #include "expected.h"
 #include "expected_board.h"
 #include "ktw305u1.h"
@@ -44,13 +45,18 @@ void TestBoard::startTable()
 {
     auto form = CreateMainWindow();
     TBoardProbe board(*form);
-    QCOMPARE(board.WhichLED(), 0);
-    for (int led = 0; led <= bLEDIndexMax; ++led) {
+    QCOMPARE(board.WhichLED(), Expected::RingLED(0));
+    QCOMPARE(std::size_t(bLEDIndexMax) + 1, Expected::cLEDs);
+    for (int led = 0; led < int(Expected::cLEDs); ++led) {
         const TLED shown = board.LED(led);
-        QCOMPARE(shown.Corner, cStartBoard[std::size_t(led)].Corner);
-        QCOMPARE(Hex(shown.Colour), Hex(cStartBoard[std::size_t(led)].Colour));
+        QCOMPARE(shown.Corner, Expected::StartLED(led).Corner);
+        QCOMPARE(Hex(shown.Colour), Hex(Expected::StartLED(led).Colour));
         // Every square lies inside the drawing area.
-        QVERIFY(QRect(0, 0, cSize, cSize).contains(Expected::LEDSquare(shown.Corner)));
+        QVERIFY2(QRect(0, 0, cSize, cSize).contains(Expected::LEDSquare(shown.Corner)),
+                 qPrintable(QStringLiteral("%1 at (%2, %3) reaches past the drawing area")
+                                .arg(Board::LEDName(led))
+                                .arg(shown.Corner.x())
+                                .arg(shown.Corner.y())));
     }
 }
 
@@ -91,7 +97,7 @@ void TestBoard::drawRectWritesOneLEDSquare()
     const std::uint32_t colour = 0x010203;
     form->DrawRect(x, y, BoardColour(colour));
     TExpectedBoard expected;
-    expected.Square(QPoint(x, y), colour);
+    expected.LED(QPoint(x, y), colour);
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -102,11 +108,17 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws_data()
     QTest::addColumn<int>("storedAt");
     QTest::addColumn<int>("drawn");
     QTest::addColumn<int>("drawnColourOfStep"); // 0: still the start colour
-    for (int step = 1; step <= 7; ++step)
-        QTest::addRow("step %d", step) << step << 2 * (step - 1) << 2 * step << 0;
-    QTest::newRow("step 8: first visible change") << 8 << 14 << 0 << 1;
-    QTest::newRow("step 9") << 9 << 0 << 2 << 2;
-    QTest::newRow("step 16") << 16 << 14 << 0 << 9;
+    // Through the first revolution each step stores a colour at the ring
+    // LED it leaves and draws the next one in its start colour; the step
+    // back at the top draws the first colour chosen.
+    using Expected::RingLED;
+    const int ring = int(Expected::cRingLEDs);
+    const int last = RingLED(std::size_t(ring - 1));
+    for (int step = 1; step < ring; ++step)
+        QTest::addRow("step %d", step) << step << RingLED(std::size_t(step - 1)) << RingLED(std::size_t(step)) << 0;
+    QTest::addRow("step %d: first visible change", ring) << ring << last << RingLED(0) << 1;
+    QTest::addRow("step %d", ring + 1) << ring + 1 << RingLED(0) << RingLED(1) << 2;
+    QTest::addRow("step %d", 2 * ring) << 2 * ring << last << RingLED(0) << ring + 1;
 }
 
 namespace {
@@ -138,30 +150,30 @@ void TestBoard::schemeAStoresThenAdvancesThenDraws()
 
     // What the board must look like after each step, built step by step
     // from the rule itself: store, move on by two, draw the LED moved to.
-    std::array<TLED, 16> model = cStartBoard;
+    std::array<TLED, Expected::cLEDs> model = cStartBoard;
     TExpectedBoard expected = BoardOf(model);
-    int which = 0;
+    int which = Expected::RingLED(0);
     for (int step = 1; step <= steps; ++step) {
         form->SchemeA();
         model[std::size_t(which)].Colour = ColourOfStep(step);
-        which = (which + 2) % 16;
-        expected.Square(model[std::size_t(which)]);
+        which = Expected::NextRingLED(which);
+        expected.LED(model[std::size_t(which)]);
         const QString difference = DrawingAreaDifference(*form, expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("after step %1: ").arg(step) + difference));
     }
 
     QCOMPARE(board.WhichLED(), drawn);
     QCOMPARE(Hex(board.Colour(storedAt)), Hex(ColourOfStep(steps)));
-    const std::uint32_t shown = drawnColourOfStep ? ColourOfStep(drawnColourOfStep)
-                                                  : cStartBoard[std::size_t(drawn)].Colour;
-    const QPoint middle = Expected::LEDMiddle(cStartBoard[std::size_t(drawn)].Corner);
+    const std::uint32_t shown = drawnColourOfStep ? ColourOfStep(drawnColourOfStep) : Expected::StartLED(drawn).Colour;
+    const QPoint middle = Expected::LEDMiddle(Expected::StartLED(drawn).Corner);
     QTRY_COMPARE(Hex(ShownPixel(*form, middle)), Hex(shown));
     const QString difference = ScreenDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     // The centre never changes.
-    for (int centre = 1; centre <= bLEDIndexMax; centre += 2)
-        QCOMPARE(Hex(board.Colour(centre)), Hex(Expected::cRed));
+    for (int led = 0; led < int(Expected::cLEDs); ++led)
+        if (!Expected::IsRingLED(led))
+            QCOMPARE(Hex(board.Colour(led)), Hex(Expected::StartLED(led).Colour));
 }
 
 void TestBoard::schemeAAsksForComponentsBelow255()
@@ -184,7 +196,8 @@ void TestBoard::generatorStaysBelowItsRange()
         QVERIFY2(value >= 0 && value < 255, qPrintable(QString::number(value)));
         seen[std::size_t(value)] = true;
     }
-    QVERIFY(std::all_of(seen.begin(), seen.end(), [](bool came) { return came; }));
+    const auto missing = std::find(seen.begin(), seen.end(), false);
+    QVERIFY2(missing == seen.end(), qPrintable(QStringLiteral("%1 never came").arg(missing - seen.begin())));
 }
 
 void TestBoard::drawAllShowsStoredColoursAtOnce()
@@ -194,14 +207,14 @@ void TestBoard::drawAllShowsStoredColoursAtOnce()
     QVERIFY(form);
     form->SchemeA();
     form->SchemeA();
-    // Stored at LEDs 0 and 2, drawn nowhere yet.
+    // Stored at the ring's first two LEDs, drawn nowhere yet.
     QString difference = DrawingAreaDifference(*form, StartBoard());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
     form->DrawAll();
-    std::array<TLED, 16> model = cStartBoard;
-    model[0].Colour = 0x1E140A; // red 30, green 20, blue 10
-    model[2].Colour = 0x3C3228; // red 60, green 50, blue 40
+    std::array<TLED, Expected::cLEDs> model = cStartBoard;
+    model[std::size_t(Expected::RingLED(0))].Colour = 0x1E140A; // red 30, green 20, blue 10
+    model[std::size_t(Expected::RingLED(1))].Colour = 0x3C3228; // red 60, green 50, blue 40
     difference = DrawingAreaDifference(*form, BoardOf(model, StartBoard()));
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -239,8 +252,8 @@ void TestBoard::aTickRepaintsOnlyItsSquare()
     form->Timer1Timer();
     QTRY_VERIFY(recorder.Paints > 0);
     QTest::qWait(50);
-    // The first tick draws LED 2.
-    QCOMPARE(recorder.Painted, QRegion(Expected::LEDSquare(cStartBoard[2].Corner)));
+    // The first tick draws the ring's second LED.
+    QCOMPARE(recorder.Painted, QRegion(Expected::LEDSquare(Expected::StartLED(Expected::RingLED(1)).Corner)));
 }
 
 KTW305_TEST_MAIN(TestBoard)

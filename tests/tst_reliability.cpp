@@ -5,6 +5,7 @@
 #include "resident_memory.h"
 #include "test_support.h"
 
+#include "board_words.h"
 #include "expected.h"
 #include "expected_board.h"
 #include "ktw305u1.h"
@@ -25,22 +26,39 @@ constexpr bool cMemoryIsMeasurable = false; // the sanitizer holds freed memory 
 constexpr bool cMemoryIsMeasurable = true;
 #endif
 
+// Why bWhichLED is not a ring LED, as it must always be; empty if it is.
+QString WhichLEDOffTheRing(const TBoardProbe& board)
+{
+    if (Expected::IsRingLED(board.WhichLED()))
+        return {};
+    return QStringLiteral("bWhichLED is %1, no ring LED").arg(board.WhichLED());
+}
+
 // What must hold of the board after every tick; empty if it does.
 QString BrokenInvariant(const TBoardProbe& board)
 {
-    if (board.WhichLED() % 2 != 0 || board.WhichLED() > 14)
-        return QStringLiteral("bWhichLED is %1").arg(board.WhichLED());
-    for (int led = 0; led <= bLEDIndexMax; ++led) {
+    if (QString offTheRing = WhichLEDOffTheRing(board); !offTheRing.isEmpty())
+        return offTheRing;
+    for (int led = 0; led < int(Expected::cLEDs); ++led) {
         const Expected::TLED now = board.LED(led);
-        if (now.Corner != Expected::cStartBoard[std::size_t(led)].Corner)
-            return QStringLiteral("LED %1 moved").arg(led);
+        const Expected::TLED& start = Expected::StartLED(led);
+        if (now.Corner != start.Corner)
+            return QStringLiteral("%1 moved from (%2, %3) to (%4, %5)")
+                .arg(Board::LEDName(led))
+                .arg(start.Corner.x())
+                .arg(start.Corner.y())
+                .arg(now.Corner.x())
+                .arg(now.Corner.y());
         if (now.Colour >> 24)
-            return QStringLiteral("LED %1 has bits above blue").arg(led);
-        if (led % 2 == 1 && now.Colour != Expected::cRed)
-            return QStringLiteral("centre LED %1 is no longer red").arg(led);
+            return QStringLiteral("%1 has bits above blue: %2")
+                .arg(Board::LEDName(led))
+                .arg(now.Colour, 8, 16, QLatin1Char('0'));
+        if (!Expected::IsRingLED(led) && now.Colour != start.Colour)
+            return QStringLiteral("centre %1 is %2, no longer %3")
+                .arg(Board::LEDName(led), Board::Hex(now.Colour), Board::Hex(start.Colour));
         const auto full = [&](int shift) { return (now.Colour >> shift & 0xFF) == 0xFF; };
-        if (led % 2 == 0 && (full(16) || full(8) || full(0)))
-            return QStringLiteral("ring LED %1 has a component at 255").arg(led);
+        if (Expected::IsRingLED(led) && (full(16) || full(8) || full(0)))
+            return QStringLiteral("ring %1 is %2, a component at 255").arg(Board::LEDName(led), Board::Hex(now.Colour));
     }
     return {};
 }
@@ -90,8 +108,8 @@ void TestReliability::soak()
     // white, each LED in the colour the board holds for it.
     form->DrawAll();
     TExpectedBoard expected;
-    for (int led = 0; led <= bLEDIndexMax; ++led)
-        expected.Square(board.LED(led));
+    for (int led = 0; led < int(Expected::cLEDs); ++led)
+        expected.LED(board.LED(led));
     const QString difference = DrawingAreaDifference(*form, expected);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 
@@ -125,7 +143,8 @@ void TestReliability::clicksFasterThanTheTimer()
         QCOMPARE(form->buByTimer->text(), running ? Expected::cStopCaption : Expected::cStartCaption);
         if (ticksBetween)
             QCoreApplication::processEvents();
-        QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
+        const QString offTheRing = WhichLEDOffTheRing(board);
+        QVERIFY2(offTheRing.isEmpty(), qPrintable(QStringLiteral("after click %1: ").arg(click) + offTheRing));
     }
 }
 
@@ -152,7 +171,8 @@ void TestReliability::messagesOpenedAndClosedWhileTicking()
     QCOMPARE(hand.Seen.size(), std::size_t(200));
     QVERIFY(form->Timer1->Enabled());
     QCOMPARE(form->buByTimer->text(), Expected::cStopCaption);
-    QVERIFY(board.WhichLED() % 2 == 0 && board.WhichLED() <= 14);
+    const QString offTheRing = WhichLEDOffTheRing(board);
+    QVERIFY2(offTheRing.isEmpty(), qPrintable(offTheRing));
 }
 
 KTW305_TEST_MAIN(TestReliability)

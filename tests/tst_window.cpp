@@ -40,8 +40,6 @@ void RecordWarnings(QtMsgType type, const QMessageLogContext& context, const QSt
     gPreviousHandler(type, context, text);
 }
 
-using Expected::cStartBoard;
-
 // The objects' names of the buttons, in the order of expected.h.
 QStringList ButtonNames()
 {
@@ -231,7 +229,8 @@ void TestWindow::runShowsTheBoardAndQuitEndsIt()
     auto form = CreateMainWindow();
     bool boardShownBeforeEnd = false;
     QTimer::singleShot(200, form.get(), [&] {
-        boardShownBeforeEnd = form->isVisible() && BoardPixel(*form, MiddleOf(0)) == cStartBoard[0].Colour;
+        const int top = Expected::RingLED(0);
+        boardShownBeforeEnd = form->isVisible() && BoardPixel(*form, MiddleOf(top)) == Expected::StartLED(top).Colour;
         if (timerRunning)
             form->buByTimer->click();
         if (byFrame)
@@ -503,18 +502,19 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QVERIFY(form);
     TBoardProbe board(*form);
 
-    // A colour stored at LED 4 but not drawn, and a pixel of the centre
-    // spoiled, must both be put right by the redraw after the box, and not
-    // before it closes.
+    // A colour stored at the right-hand LED but not drawn, and a pixel of
+    // the centre spoiled, must both be put right by the redraw after the
+    // box, and not before it closes.
     const std::uint32_t stored = 0x0B1621;
-    const QPoint right = MiddleOf(4);
+    const int rightLED = Expected::RingLED(Expected::cRingLEDs / 4);
+    const QPoint right = MiddleOf(rightLED);
     const QPoint centre = MiddleOf(bLEDIndexMax);
-    board.SetColour(4, stored);
+    board.SetColour(rightLED, stored);
     form->imgIm->Canvas().SetPixel(centre.x(), centre.y(), clBlack);
     bool untouchedWhileOpen = false;
     TMessageBoxHand hand;
     hand.whileOpen = [&](QMessageBox&) {
-        untouchedWhileOpen = BoardPixel(*form, right) == cStartBoard[4].Colour
+        untouchedWhileOpen = BoardPixel(*form, right) == Expected::StartLED(rightLED).Colour
             && BoardPixel(*form, centre) == Expected::cBlack;
     };
 
@@ -531,7 +531,7 @@ void TestWindow::placeholderShowsItsMessageThenRedraws()
     QVERIFY(untouchedWhileOpen);
 
     QCOMPARE(Hex(BoardPixel(*form, right)), Hex(stored));
-    QCOMPARE(Hex(BoardPixel(*form, centre)), Hex(cStartBoard[bLEDIndexMax].Colour));
+    QCOMPARE(Hex(BoardPixel(*form, centre)), Hex(Expected::StartLED(bLEDIndexMax).Colour));
     QTRY_COMPARE(Hex(ShownPixel(*form, right)), Hex(stored));
 }
 
@@ -722,7 +722,9 @@ void TestWindow::ticksGoOnWhileAMessageIsOpen()
     hand.closeWhen = [&] {
         if (whichAtOpen < 0)
             whichAtOpen = board.WhichLED();
-        ticksWhileOpen = (board.WhichLED() - whichAtOpen + 16) % 16 / 2;
+        // Ring places moved on since the box opened, round the ring.
+        const int ring = int(Expected::cRingLEDs);
+        ticksWhileOpen = (Expected::RingPlace(board.WhichLED()) - Expected::RingPlace(whichAtOpen) + ring) % ring;
         return ticksWhileOpen >= 3;
     };
     QTimer::singleShot(10000, form.get(), [&] { hand.closeWhen = [] { return true; }; });
@@ -738,7 +740,7 @@ void TestWindow::restoringFromMinimisedDoesNotRedraw()
 {
     auto form = ShowMainWindow();
     QVERIFY(form);
-    const QPoint top = MiddleOf(0);
+    const QPoint top = MiddleOf(Expected::RingLED(0));
     form->imgIm->Canvas().SetPixel(top.x(), top.y(), clBlack);
 
     form->showMinimized();
@@ -751,7 +753,7 @@ void TestWindow::restoringFromMinimisedDoesNotRedraw()
     // Hidden and shown again, the window is shown anew and redrawn.
     form->hide();
     form->show();
-    QCOMPARE(Hex(BoardPixel(*form, top)), Hex(cStartBoard[0].Colour));
+    QCOMPARE(Hex(BoardPixel(*form, top)), Hex(Expected::StartLED(Expected::RingLED(0)).Colour));
 }
 
 namespace {
@@ -797,7 +799,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     TScriptedRandom random(failure == TFailure::LEDPastTheBoard ? std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}
                                                                 : std::vector<std::int32_t>{4, 5, 6},
                            failFirst);
-    const int which = failure == TFailure::LEDPastTheBoard ? bLEDIndexMax + 1 : 0;
+    const int which = failure == TFailure::LEDPastTheBoard ? bLEDIndexMax + 1 : Expected::RingLED(0);
     board.SetWhichLED(which);
 
     // A tick that failed would fail again at the next tick, so its box
@@ -825,7 +827,7 @@ void TestWindow::failingTickIsReportedAndTheProgramGoesOn()
     QCOMPARE(form->buByTimer->text(), Expected::cStartCaption);
     // The tick ended at the failure: nothing advanced, nothing drawn.
     QCOMPARE(board.WhichLED(), which);
-    QCOMPARE(Hex(board.Colour(0)), Hex(cStartBoard[0].Colour));
+    QCOMPARE(Hex(board.Colour(Expected::RingLED(0))), Hex(Expected::StartLED(Expected::RingLED(0)).Colour));
 
     // No box comes after it, and the window goes on answering and ticking.
     QTest::qWait(5 * Expected::cTickPeriod); // five ticks' time

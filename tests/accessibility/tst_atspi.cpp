@@ -35,14 +35,18 @@ using Expected::cCaption;
 using Expected::cShownLEDs;
 
 // The LEDs that can be seen, in the order of the board's children: the
-// start board's LED that the i-th is, and its place.
+// start board's LED that the i-th is, its place, and its name in a failure.
 const Expected::TLED& StartLED(std::size_t i)
 {
-    return Expected::cStartBoard[std::size_t(cShownLEDs[i].LED)];
+    return Expected::StartLED(cShownLEDs[i].LED);
 }
 QString Place(std::size_t i)
 {
     return QString::fromLatin1(cShownLEDs[i].Place);
+}
+QString Which(std::size_t i)
+{
+    return Board::LEDName(cShownLEDs[i].LED);
 }
 // The square of the i-th on the screen.
 QRect LEDSquare(const TShownBoard& board, std::size_t i)
@@ -56,15 +60,19 @@ QString Said(const QRect& area)
     return QStringLiteral("(%1, %2), %3 x %4").arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
 }
 
-// The colour of every pixel of `area`; empty if they are not all one.
-std::optional<std::uint32_t> OneColour(const TScreenArea& area)
+// The colour of every pixel that the LED covers in `square`, a grab of its
+// square; empty if they are not all one.
+std::optional<std::uint32_t> OneColour(const TScreenArea& square)
 {
-    if (area.Pixels.empty())
+    if (square.Pixels.empty())
         return std::nullopt;
-    const std::uint32_t first = area.Pixels.front();
-    if (!std::all_of(area.Pixels.begin(), area.Pixels.end(), [first](std::uint32_t pixel) { return pixel == first; }))
-        return std::nullopt;
-    return first;
+    const QPoint middle = Expected::LEDMiddle(QPoint());
+    const std::uint32_t colour = square.At(middle.x(), middle.y());
+    for (int y = 0; y < square.Height; ++y)
+        for (int x = 0; x < square.Width; ++x)
+            if (Expected::LEDCovers(QPoint(x, y)) && square.At(x, y) != colour)
+                return std::nullopt;
+    return colour;
 }
 
 // The first of the objects in the role; null if none is.
@@ -239,15 +247,17 @@ bool TestAtspi::Launch(QString* why, const TProgramUnderTest& program)
 bool TestAtspi::FindTheApplication(QString* why)
 {
     const auto processId = unsigned(fProgram.Process().processId());
-    const bool registered = WaitFor([&] {
-        const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
-        const auto found = std::find_if(applications.begin(), applications.end(), [&](const TAccessible& application) {
-            return application.ProcessId() == processId;
-        });
-        if (found != applications.end())
-            fApplication = *found;
-        return found != applications.end();
-    });
+    const bool registered = QTest::qWaitFor(
+        [&] {
+            const std::vector<TAccessible> applications = TAccessible::Desktop().Children();
+            const auto found = std::find_if(
+                applications.begin(), applications.end(),
+                [&](const TAccessible& application) { return application.ProcessId() == processId; });
+            if (found != applications.end())
+                fApplication = *found;
+            return found != applications.end();
+        },
+        cWaitLimit);
     if (!registered) {
         *why = QStringLiteral("the program never showed on the AT-SPI desktop");
         return false;
@@ -255,7 +265,7 @@ bool TestAtspi::FindTheApplication(QString* why)
     // Every value read afresh, so that what is checked is what the program
     // says now, not what libatspi kept from before.
     fApplication.ReadWithoutCache();
-    if (!WaitFor([&] { return !Frame().IsNull(); })) {
+    if (!QTest::qWaitFor([&] { return !Frame().IsNull(); }, cWaitLimit)) {
         *why = QStringLiteral("the program's application has no window");
         return false;
     }
@@ -297,16 +307,19 @@ bool TestAtspi::RecolourSomeOfTheRing() const
 {
     const TAccessible button = Button(Expected::cStartCaption);
     const TScreenArea start = Shown().Grab();
-    if (!Press(button) || !WaitFor([&] { return Shown().RingChangedSince(start); }) || !Press(button))
+    if (!Press(button) || !QTest::qWaitFor([&] { return Shown().RingChangedSince(start); }, cWaitLimit)
+        || !Press(button))
         return false;
-    return WaitFor([&] { return button.Name() == Expected::cStartCaption; });
+    return QTest::qWaitFor([&] { return button.Name() == Expected::cStartCaption; }, cWaitLimit);
 }
 
 bool TestAtspi::AnswerTheBox()
 {
     TAccessible ok;
-    return WaitFor([&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); })
-        && Press(ok) && WaitFor([&] { return fDesktop.OpenBoxes() == 0; });
+    return QTest::qWaitFor(
+               [&] { return !(ok = fApplication.Find(ATSPI_ROLE_PUSH_BUTTON, QStringLiteral("OK"))).IsNull(); },
+               cWaitLimit)
+        && Press(ok) && QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 0; }, cWaitLimit);
 }
 
 void TestAtspi::windowIsAFrameNamedByItsCaption()
@@ -343,10 +356,10 @@ void TestAtspi::ledsSayTheColourTheScreenShows_data()
     QTest::addColumn<bool>("recoloured");
     QTest::addColumn<QString>("placeholder"); // the caption pressed; empty: none
     QTest::addColumn<QStringList>("descriptions");
-    const QString black = QStringLiteral("#000000 black");
-    QTest::newRow("at start") << false << QString()
-                              << QStringList{"#008000 dark green", black, black, black, black, black, black, black,
-                                             "#FF0000 red"};
+    QStringList atStart;
+    for (std::size_t i = 0; i < cShownLEDs.size(); ++i)
+        atStart << Board::Described(StartLED(i).Colour);
+    QTest::newRow("at start") << false << QString() << atStart;
     QTest::newRow("stopped in the middle of a revolution") << true << QString() << QStringList();
     for (const Expected::TPlaceholder& placeholder : Expected::cPlaceholders)
         QTest::addRow("redrawn after the box of %s", placeholder.Button.Caption)
@@ -363,7 +376,8 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
     // Read once at start, as a screen reader reviews the board: what it
     // reads later must be new, not what was said then.
     for (const TAccessible& led : Board().Children())
-        QVERIFY(!led.Description().isEmpty());
+        QVERIFY2(!led.Description().isEmpty(),
+                 qPrintable(QStringLiteral("the %1 LED has no description").arg(led.Name())));
     if (recoloured)
         QVERIFY(RecolourSomeOfTheRing());
     if (!placeholder.isEmpty()) {
@@ -384,24 +398,24 @@ void TestAtspi::ledsSayTheColourTheScreenShows()
         QCOMPARE(leds[i].Name(), place);
         const std::optional<QRect> extents = leds[i].Extents();
         if (!extents)
-            QFAIL(qPrintable(place + QStringLiteral(" has no place on the screen")));
+            QFAIL(qPrintable(Which(i) + QStringLiteral(" has no place on the screen")));
         const QRect square = LEDSquare(Shown(), i);
         QVERIFY2(*extents == square,
-                 qPrintable(QStringLiteral("the %1 LED (LED %2) is read at %3, its square on the screen is %4")
-                                .arg(place)
-                                .arg(cShownLEDs[i].LED)
-                                .arg(Said(*extents), Said(square))));
+                 qPrintable(QStringLiteral("%1 is read at %2, its square on the screen is %3")
+                                .arg(Which(i), Said(*extents), Said(square))));
         const QString description = leds[i].Description();
         const QRegularExpressionMatch match = spoken.match(description);
-        QVERIFY2(match.hasMatch(), qPrintable(place + QStringLiteral(": ") + description));
+        QVERIFY2(match.hasMatch(), qPrintable(Which(i) + QStringLiteral(" is described as \"%1\"").arg(description)));
         if (!descriptions.isEmpty())
-            QCOMPARE(description, descriptions[qsizetype(i)]);
-        // What the screen shows in every pixel of the square.
+            QVERIFY2(description == descriptions[qsizetype(i)],
+                     qPrintable(QStringLiteral("%1 is described as \"%2\", not \"%3\"")
+                                    .arg(Which(i), description, descriptions[qsizetype(i)])));
+        // What the screen shows in every pixel of the LED.
         const std::optional<std::uint32_t> shown = ShownColour(i);
         if (!shown)
-            QFAIL(qPrintable(place + QStringLiteral(" is not one colour on the screen")));
+            QFAIL(qPrintable(Which(i) + QStringLiteral(" is not one colour on the screen")));
         QVERIFY2(match.captured(1) == Hex(*shown).mid(1),
-                 qPrintable(place + QStringLiteral(" says %1, the screen shows %2").arg(description, Hex(*shown))));
+                 qPrintable(Which(i) + QStringLiteral(" says %1, the screen shows %2").arg(description, Hex(*shown))));
     }
 }
 
@@ -419,7 +433,10 @@ void TestAtspi::changedLEDsAreAnnounced()
         if (ShownColour(i) != StartLED(i).Colour)
             changed << Place(i);
     changed.sort();
-    QVERIFY(changed.contains(QStringLiteral("top")));
+    QVERIFY2(
+        changed.contains(Place(0)),
+        qPrintable(
+            QStringLiteral("%1 never changed; these did: [%2]").arg(Which(0), changed.join(QStringLiteral(", ")))));
     const auto announced = [&] {
         QStringList names;
         for (const TAccessible& source : Sources(cDescriptionChange))

@@ -28,7 +28,6 @@ using Expected::cByTimer;
 using Expected::cQuit;
 using Expected::cRingLEDs;
 using Expected::cTickPeriod;
-using TKey = TXSession::TKey;
 
 // The first colour shows at the eighth tick after Start Timer: the ticks
 // draw the ring's LEDs in turn, each in the colour it has, and the one
@@ -74,10 +73,10 @@ bool TOutsideCases::LaunchFailingTick(QString* why)
 
 QRect TOutsideCases::OpenedBox(const TScreenArea& windowBefore)
 {
-    if (!WaitFor([&] { return fDesktop->OpenBoxes() == 1; }, 20000))
+    if (!QTest::qWaitFor([&] { return fDesktop->OpenBoxes() == 1; }, 20000))
         return {};
     QRect box;
-    if (!WaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, fProgram.Board())).isEmpty(); }, 20000))
+    if (!QTest::qWaitFor([&] { return !(box = fDesktop->BoxArea(windowBefore, fProgram.Board())).isEmpty(); }, 20000))
         return {};
     return box;
 }
@@ -109,10 +108,11 @@ void TOutsideCases::windowAndBoardAtStart()
         return;
     const QString difference = fProgram.Board().DifferenceFromStart();
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    QVERIFY(fProgram.Board().Pixel(Expected::cBesideBoard) != Expected::cWhite);
+    QVERIFY2(fProgram.Board().Pixel(Expected::cBesideBoard) != Expected::cWhite,
+             "beside the board the window shows the board's white, not its own background");
 }
 
-void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
+void TOutsideCases::animationShowsAColourARevolutionAfterChoosingIt()
 {
     QString why;
     QVERIFY2(Launch(&why), qPrintable(why));
@@ -122,8 +122,9 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     board.Click(cByTimer);
     sinceClick.start();
 
-    // Ticks 1 to 7 draw black LEDs in black again; the eighth draws LED 0
-    // in the colour that the first chose.
+    // The ticks of the first revolution draw the ring's black LEDs in black
+    // again; the one back at the top draws the top LED in the colour that
+    // the first tick chose.
     const std::set<int> firstChanged = FirstRingChange(start, [&] { return board.Grab(); });
     const qint64 firstChangeAfter = sinceClick.elapsed();
     QVERIFY2(!firstChanged.empty(), "the ring never changed");
@@ -131,10 +132,13 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     QVERIFY2(firstChangeAfter >= notBefore,
              qPrintable(
                  QStringLiteral("first change after %1 ms, not %2 ms or later").arg(firstChangeAfter).arg(notBefore)));
-    QVERIFY2(*firstChanged.begin() == 0, "LED 0 was not the first to change");
+    const int top = Expected::RingLED(0);
+    QVERIFY2(firstChanged.count(top) == 1,
+             qPrintable(QStringLiteral("%1 was not the first to change, but [%2]")
+                            .arg(Board::LEDName(top), Board::LEDNames(firstChanged))));
 
     // After some revolutions every ring LED has a colour of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(Board::ChangedRingLEDs(start, board.Grab()).size() == cRingLEDs, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(Board::ChangedRingLEDs(start, board.Grab()).size(), cRingLEDs, 30000);
     QString problem = Board::RingProblem(board.Grab());
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 
@@ -142,7 +146,10 @@ void TOutsideCases::animationShowsAColourEightTicksAfterChoosingIt()
     board.Click(cByTimer);
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
-    QVERIFY(board.Grab() == stopped);
+    const TScreenArea later = board.Grab();
+    QVERIFY2(later == stopped,
+             qPrintable(QStringLiteral("the stopped board changed; of the ring: [%1]")
+                            .arg(Board::LEDNames(Board::ChangedRingLEDs(stopped, later)))));
     problem = Board::RingProblem(stopped);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -152,14 +159,14 @@ void TOutsideCases::eachRunChoosesColoursOfItsOwn()
     // The generator is seeded from the clock, so two runs choose different
     // colours; that two chose the same is a chance of one in 255^3.
     std::array<std::uint32_t, 2> firstColours{};
-    const QPoint top = Expected::cStartBoard[0].Corner;
+    const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
     for (std::uint32_t& colour : firstColours) {
         QString why;
         QVERIFY2(Launch(&why), qPrintable(why));
         const TShownBoard& board = fProgram.Board();
         board.Click(cByTimer);
-        QTRY_VERIFY_WITH_TIMEOUT(board.LEDColour(top) != Expected::cGreen, 30000);
-        colour = board.LEDColour(top);
+        QTRY_VERIFY_WITH_TIMEOUT(board.LEDColour(top.Corner) != top.Colour, 30000);
+        colour = board.LEDColour(top.Corner);
         fProgram.End();
     }
     QVERIFY2(firstColours[0] != firstColours[1],
@@ -184,7 +191,8 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
     QVERIFY2(Launch(&why), qPrintable(why));
     const TShownBoard& board = fProgram.Board();
     // The colours stored last are not drawn yet, and a redraw shows them.
-    QVERIFY(board.Recolour());
+    const QString notRecoloured = board.Recolour();
+    QVERIFY2(notRecoloured.isEmpty(), qPrintable(notRecoloured));
     const TScreenArea before = board.Settled();
     const TScreenArea windowBefore = fDesktop->Screen().Grab(board.WindowArea());
 
@@ -196,7 +204,7 @@ void TOutsideCases::placeholderShowsItsBoxAndRedraws()
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
-    keyboard.Press(TKey::Return);
+    QVERIFY(keyboard.Press("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(before), 20000);
     const QString problem = Board::RingProblem(board.Settled());
@@ -236,7 +244,7 @@ void TOutsideCases::errorBoxIsModalAndStopsTheRing()
 
     const TKeyboard keyboard(*fDesktop, fProgram);
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
-    keyboard.Press(TKey::Return);
+    QVERIFY(keyboard.Press("Return"));
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     // The click made while the box was open was not kept for later, and
     // the ring stands still.
@@ -267,8 +275,10 @@ void TOutsideCases::boxStaysWhereItWasMoved()
 
     fDesktop->MoveBox(QPoint(150, 100));
     QRect moved;
-    QVERIFY2(WaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); }),
-             "the box did not move");
+    QVERIFY2(
+        QTest::qWaitFor([&] { return (moved = fDesktop->BoxArea(windowBefore, board)).topLeft() != opened.topLeft(); },
+                        cWaitLimit),
+        "the box did not move");
     fDesktop->Minimise();
     QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
     fDesktop->Restore();
@@ -300,21 +310,24 @@ void TOutsideCases::keyboardAloneOpensAndClosesBoxes()
     QVERIFY2(LaunchFailingTick(&why), qPrintable(why));
     const TKeyboard keyboard(*fDesktop, fProgram);
     fDesktop->GiveKeyboard(fProgram.Board());
-    const std::pair<TKey, TKey> rounds[] = {{TKey::Return, TKey::Return},           {TKey::Return, TKey::Return},
-                                            {TKey::KeypadEnter, TKey::KeypadEnter}, {TKey::Space, TKey::Escape},
-                                            {TKey::Return, TKey::Escape},           {TKey::Space, TKey::Return}};
+    // Each round's key that opens the box, on Start Timer, and the key that
+    // answers it, by their X keysym names.
+    const std::pair<const char*, const char*> rounds[] = {
+        {"Return", "Return"}, {"Return", "Return"}, {"KP_Enter", "KP_Enter"},
+        {"space", "Escape"},  {"Return", "Escape"}, {"space", "Return"},
+    };
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
     QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
     for (const auto& [opening, closing] : rounds) {
         QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
-        keyboard.Press(opening);
+        QVERIFY2(keyboard.Press(opening), opening);
         QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(1), 20000);
         QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Box));
         // As a person answers: the box closes while the key is down, and
         // the key's release goes wherever the keyboard has gone by then.
-        keyboard.Hold(closing);
+        QVERIFY2(keyboard.Hold(closing), closing);
         QTRY_COMPARE_WITH_TIMEOUT(fDesktop->OpenBoxes(), std::size_t(0), 20000);
-        keyboard.Release(closing);
+        QVERIFY2(keyboard.Release(closing), closing);
     }
 }
 
@@ -330,12 +343,15 @@ void TOutsideCases::keyboardAloneGoesRoundTheButtonsAndStartsTheRing()
     QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
     const TScreenArea start = board.Grab();
     QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cByTimer, &why), qPrintable(why));
-    keyboard.Press(TKey::Space);
+    QVERIFY(keyboard.Press("space"));
     QTRY_VERIFY_WITH_TIMEOUT(board.RingChangedSince(start), 30000);
-    keyboard.Press(TKey::Space);
+    QVERIFY(keyboard.Press("space"));
     const TScreenArea stopped = board.Settled();
     QTest::qWait(cTenTicks);
-    QVERIFY(board.Grab() == stopped);
+    const TScreenArea later = board.Grab();
+    QVERIFY2(later == stopped,
+             qPrintable(QStringLiteral("the stopped board changed; of the ring: [%1]")
+                            .arg(Board::LEDNames(Board::ChangedRingLEDs(stopped, later)))));
     QCOMPARE(fDesktop->OpenBoxes(), std::size_t(0));
 }
 
@@ -380,7 +396,7 @@ void TOutsideCases::endsWithStatusZero()
             QVERIFY(keyboard.WaitUntilWith(TWindowSystem::TWindow::Main));
             QVERIFY2(keyboard.TabTo(Expected::cButtons.front(), cQuit, &why), qPrintable(inRun + why));
             fProgram.RunWaylandReadersLast();
-            keyboard.Press(TKey::Space);
+            QVERIFY(keyboard.Press("space"));
         } else {
             QVERIFY2(fDesktop->Close(board, &why), qPrintable(inRun + why));
         }

@@ -53,7 +53,7 @@ private slots:
     void cleanup();
 
     void windowAndBoardAtStart();
-    void animationShowsAColourEightTicksAfterChoosingIt();
+    void animationShowsAColourARevolutionAfterChoosingIt();
     void eachRunChoosesColoursOfItsOwn();
     void placeholderShowsItsBoxAndRedraws_data();
     void placeholderShowsItsBoxAndRedraws();

@@ -36,7 +36,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -50,7 +49,6 @@ using Expected::cBesideBoard;
 using Expected::cBlack;
 using Expected::cByTimer;
 using Expected::cCaption;
-using Expected::cRingLEDs;
 
 // The X desktop for the program that the environment names.
 std::unique_ptr<TWindowSystem> XDesktop()
@@ -160,7 +158,8 @@ void TestEndToEnd::boardSurvivesUnmappingAndCovering()
     const TShownBoard& board = fProgram.Board();
     const TXSession& x = fX.X();
     const Window window = fX.MainWindow();
-    QVERIFY(board.Recolour());
+    const QString notRecoloured = board.Recolour();
+    QVERIFY2(notRecoloured.isEmpty(), qPrintable(notRecoloured));
     const TScreenArea before = board.Settled();
 
     x.Unmap(window);
@@ -205,17 +204,9 @@ void TestEndToEnd::tickLeavesWhatAFullRepaintShows()
     const QRect area = board.Area();
 
     // Until every ring LED has been drawn once over its start colour.
-    std::array<std::uint32_t, cRingLEDs> startColours{};
-    for (std::size_t i = 0; i < cRingLEDs; ++i)
-        startColours[i] = board.LEDColour(Expected::cStartBoard[2 * i].Corner);
-    const auto allRedrawn = [&] {
-        for (std::size_t i = 0; i < cRingLEDs; ++i)
-            if (board.LEDColour(Expected::cStartBoard[2 * i].Corner) == startColours[i])
-                return false;
-        return true;
-    };
+    const TShownBoard::TRingColours startColours = board.RingColours();
     board.Click(cByTimer);
-    QTRY_VERIFY_WITH_TIMEOUT(allRedrawn(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(board.RingLEDsStillAs(startColours), QStringList(), 30000);
     board.Click(cByTimer);
     const TScreenArea ticked = Settled(screen, area);
 
@@ -425,199 +416,323 @@ bool BoardOnWayland(const TXSession& x, const TWaylandSession& wayland)
                .isEmpty();
 }
 
+// What a display case has started for its program to be given: its X
+// server's display (":N") and Xauthority file, its compositor's socket name
+// and runtime folder, a connection to the compositor handed over, and a
+// pipe's end, which is no Wayland connection; empty where it started none.
+struct TDisplays {
+    QString X;
+    QString Authority;
+    QString WaylandSocket;
+    QString RuntimeDir;
+    QString HandedOver;
+    QString PipeEnd;
+};
+
+// Variables to set ("NAME=value") or remove ("NAME"), the program's
+// arguments, or what its lines name, once the case's displays are known.
+using TGiven = QStringList (*)(const TDisplays&);
+
+QStringList Given(TGiven given, const TDisplays& displays)
+{
+    return given ? given(displays) : QStringList();
+}
+
+// An X display where no server answers.
+const QString cNoAnswer = QStringLiteral(":64999");
+
+// A display case: what it starts, and how its X server may be reached; the
+// program's environment and arguments; where the program is to be; and
+// when it ends, what its line, the last, names, and what one of Qt's or a
+// library's lines above it holds (Above), or while its window shows, how
+// lines that it writes begin (Named).
+struct TDisplayRow {
+    const char* Name = "";
+    TDesktop Desktop = TDesktop::None;
+    TXServerOptions Server{};
+    TGiven Environment = nullptr;
+    TGiven Arguments = nullptr;
+    TOutcome Outcome = TOutcome::Ends;
+    TGiven Named = nullptr;
+    QString Above{};
+};
+
+// What a display case holds while its program runs.
+struct TDisplayCase {
+    TXSession Server;
+    TWaylandSession Compositor;
+    TOpened Opened;
+    int HandedOver = -1;
+    TDisplays Displays;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TOutcome)
 Q_DECLARE_METATYPE(TDesktop)
 Q_DECLARE_METATYPE(TStale)
+Q_DECLARE_METATYPE(TDisplayRow)
 
-void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
+namespace {
+
+// The display cases. Environments and arguments name the case's own
+// displays through TDisplays, as `d`.
+std::vector<TDisplayRow> DisplayRows()
 {
-    // What the row starts, and how its X server may be reached; the
-    // variables to set ("NAME=value") or remove ("NAME"), and the program's
-    // arguments, where "%1" stands for the X server's display number, "%2"
-    // for its Xauthority file, "%3" for the compositor's socket, "%4" for
-    // the compositor's runtime folder, "%5" for a connection to the
-    // compositor handed over, "%6" for a descriptor that is not open and
-    // "%7" for a pipe's end; where the program is to be; and when it ends,
-    // what its line, the last, names, and what one of Qt's or a library's
-    // lines above it holds (`above`), or while its window shows, how lines
-    // that it writes begin.
-    QTest::addColumn<TDesktop>("desktop");
-    QTest::addColumn<TXServerOptions>("serverOptions");
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<TOutcome>("outcome");
-    QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QString>("above");
-    const QString dead = QStringLiteral(":64999");
-    const TXServerOptions x{};
-    const TDesktop none = TDesktop::None;
+    using enum TOutcome;
+    const TDesktop x = TDesktop::X;
     const TDesktop wayland = TDesktop::Wayland;
-    const QStringList noArguments{};
-    QTest::newRow("no display") << none << x << QStringList() << noArguments << TOutcome::Ends
-                                << QStringList{"DISPLAY", "WAYLAND_DISPLAY"} << QString();
-    QTest::newRow("X display that does not answer") << none << x << QStringList{"DISPLAY=" + dead} << noArguments
-                                                    << TOutcome::Ends << QStringList{dead} << QString();
-    QTest::newRow("Wayland display that does not answer")
-        << none << x << QStringList{"WAYLAND_DISPLAY=nonexistent"} << noArguments << TOutcome::Ends
-        << QStringList{"nonexistent"} << QString();
-    QTest::newRow("neither answers") << none << x << QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead}
-                                     << noArguments << TOutcome::Ends << QStringList{"nonexistent", dead} << QString();
-    // libwayland says itself that it lacks the folder.
-    QTest::newRow("Wayland display without XDG_RUNTIME_DIR")
-        << none << x << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"} << noArguments << TOutcome::Ends
-        << QStringList{"wayland-0"} << QStringLiteral("XDG_RUNTIME_DIR");
-    QTest::newRow("Wayland, then X, as QT_QPA_PLATFORM asks, neither answering")
-        << none << x << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + dead}
-        << noArguments << TOutcome::Ends << QStringList{"nonexistent", dead} << QString();
-    // No platform gets as far as a display: Qt's words say which it lacks.
-    QTest::newRow("platform that does not exist")
-        << TDesktop::X << x << QStringList{"QT_QPA_PLATFORM=nonexistent", "DISPLAY=:%1"} << noArguments
-        << TOutcome::Ends << QStringList{"the window system"} << QStringLiteral("\"nonexistent\"");
-    // The user asked Qt to abort at its first warning: it says it first.
-    QTest::newRow("warnings made fatal, with an X display that does not answer")
-        << none << x << QStringList{"QT_FATAL_WARNINGS=1", "DISPLAY=" + dead} << noArguments << TOutcome::AbortsAsAsked
-        << QStringList() << dead;
-    QTest::newRow("offscreen platform") << none << x << QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=" + dead}
-                                        << noArguments << TOutcome::Runs << QStringList() << QString();
-    // libxcb writes the reason of a server that refuses the program itself.
-    QTest::newRow("X server that wants a cookie the program lacks")
-        << TDesktop::X << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=/dev/null"}
-        << noArguments << TOutcome::Ends << QStringList{":%1"} << QStringLiteral("Authorization required");
-    QTest::newRow("X server that wants a cookie the program has")
-        << TDesktop::X << TXServerOptions{.Cookie = true} << QStringList{"DISPLAY=:%1", "XAUTHORITY=%2"} << noArguments
-        << TOutcome::ShowsOnX << QStringList() << QString();
-    // As a display forwarded through SSH is reached.
-    QTest::newRow("X server over TCP") << TDesktop::X << TXServerOptions{.Tcp = true}
-                                       << QStringList{"DISPLAY=127.0.0.1:%1"} << noArguments << TOutcome::ShowsOnX
-                                       << QStringList() << QString();
-    // Qt's messages while it opens the display pass on as they came.
-    QTest::newRow("X server, with Qt's messages on the display shown")
-        << TDesktop::X << x
-        << QStringList{"DISPLAY=:%1", "QT_LOGGING_RULES=qt.qpa.*.debug=true",
-                       "QT_MESSAGE_PATTERN=%{type} %{category}: %{message}"}
-        << noArguments << TOutcome::ShowsOnX << QStringList{"debug qt.qpa.plugin: ", "debug qt.qpa.xcb: "} << QString();
-    QTest::newRow("X server through its socket file alone")
-        << TDesktop::X << TXServerOptions{.AbstractSocket = false} << QStringList{"DISPLAY=:%1"} << noArguments
-        << TOutcome::ShowsOnX << QStringList() << QString();
-    QTest::newRow("X screen that does not exist") << TDesktop::X << x << QStringList{"DISPLAY=:%1.1"} << noArguments
-                                                  << TOutcome::Ends << QStringList{":%1.1"} << QString();
-    QTest::newRow("X display on the command line that does not answer")
-        << TDesktop::X << x << QStringList{"DISPLAY=:%1"} << QStringList{"-display", dead} << TOutcome::Ends
-        << QStringList{dead} << QString();
-    QTest::newRow("X display on the command line")
-        << TDesktop::X << x << QStringList{"DISPLAY=" + dead} << QStringList{"-display", ":%1"} << TOutcome::ShowsOnX
-        << QStringList() << QString();
-    // As Qt's X platform reads them, the last counts.
-    QTest::newRow("X display on the command line twice, the last not answering")
-        << TDesktop::X << x << QStringList{"DISPLAY=:%1"} << QStringList{"-display", ":%1", "-display", dead}
-        << TOutcome::Ends << QStringList{dead} << QString();
-    QTest::newRow("X display on the command line twice, the last answering")
-        << TDesktop::X << x << QStringList{"DISPLAY=" + dead} << QStringList{"-display", dead, "-display", ":%1"}
-        << TOutcome::ShowsOnX << QStringList() << QString();
-    QTest::newRow("X alone, as QT_QPA_PLATFORM asks, with a Wayland connection handed over")
-        << wayland << x << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=%5", "DISPLAY=" + dead} << noArguments
-        << TOutcome::Ends << QStringList{dead} << QString();
-    // Nor one that is stale: the window opens on X.
-    QTest::newRow("X alone, as QT_QPA_PLATFORM asks, with a stale Wayland connection handed over")
-        << TDesktop::X << x << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=%7", "DISPLAY=:%1"} << noArguments
-        << TOutcome::ShowsOnX << QStringList() << QString();
-    // The compositor's socket by its name in the runtime folder, and by its
-    // path.
-    QTest::newRow("Wayland display") << wayland << x
-                                     << QStringList{"WAYLAND_DISPLAY=%3", "XDG_RUNTIME_DIR=%4", "DISPLAY=" + dead}
-                                     << noArguments << TOutcome::ShowsOnWayland << QStringList() << QString();
-    QTest::newRow("Wayland display by its path")
-        << wayland << x << QStringList{"WAYLAND_DISPLAY=%4/%3", "DISPLAY=" + dead} << noArguments
-        << TOutcome::ShowsOnWayland << QStringList() << QString();
-    // A connection handed over is the one taken, even where a display is
-    // named too.
-    QTest::newRow("Wayland connection handed over")
-        << wayland << x << QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=%5", "WAYLAND_DISPLAY=nonexistent"}
-        << noArguments << TOutcome::ShowsOnWayland << QStringList() << QString();
+    return {
+        {.Name = "no display", .Named = [](const TDisplays&) { return QStringList{"DISPLAY", "WAYLAND_DISPLAY"}; }},
+        {.Name = "X display that does not answer",
+         .Environment = [](const TDisplays&) { return QStringList{"DISPLAY=" + cNoAnswer}; },
+         .Named = [](const TDisplays&) { return QStringList{cNoAnswer}; }},
+        {.Name = "Wayland display that does not answer",
+         .Environment = [](const TDisplays&) { return QStringList{"WAYLAND_DISPLAY=nonexistent"}; },
+         .Named = [](const TDisplays&) { return QStringList{"nonexistent"}; }},
+        {.Name = "neither answers",
+         .Environment =
+             [](const TDisplays&) { return QStringList{"WAYLAND_DISPLAY=nonexistent", "DISPLAY=" + cNoAnswer}; },
+         .Named = [](const TDisplays&) { return QStringList{"nonexistent", cNoAnswer}; }},
+        // libwayland says itself that it lacks the folder.
+        {.Name = "Wayland display without XDG_RUNTIME_DIR",
+         .Environment = [](const TDisplays&) { return QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_RUNTIME_DIR"}; },
+         .Named = [](const TDisplays&) { return QStringList{"wayland-0"}; },
+         .Above = QStringLiteral("XDG_RUNTIME_DIR")},
+        {.Name = "Wayland, then X, as QT_QPA_PLATFORM asks, neither answering",
+         .Environment =
+             [](const TDisplays&) {
+                 return QStringList{"QT_QPA_PLATFORM=wayland;xcb", "WAYLAND_DISPLAY=nonexistent",
+                                    "DISPLAY=" + cNoAnswer};
+             },
+         .Named = [](const TDisplays&) { return QStringList{"nonexistent", cNoAnswer}; }},
+        // No platform gets as far as a display: Qt's words say which it lacks.
+        {.Name = "platform that does not exist",
+         .Desktop = x,
+         .Environment = [](const TDisplays& d) { return QStringList{"QT_QPA_PLATFORM=nonexistent", "DISPLAY=" + d.X}; },
+         .Named = [](const TDisplays&) { return QStringList{"the window system"}; },
+         .Above = QStringLiteral("\"nonexistent\"")},
+        // The user asked Qt to abort at its first warning: it says it first.
+        {.Name = "warnings made fatal, with an X display that does not answer",
+         .Environment = [](const TDisplays&) { return QStringList{"QT_FATAL_WARNINGS=1", "DISPLAY=" + cNoAnswer}; },
+         .Outcome = AbortsAsAsked,
+         .Above = cNoAnswer},
+        {.Name = "offscreen platform",
+         .Environment =
+             [](const TDisplays&) { return QStringList{"QT_QPA_PLATFORM=offscreen", "DISPLAY=" + cNoAnswer}; },
+         .Outcome = Runs},
+        // libxcb writes the reason of a server that refuses the program itself.
+        {.Name = "X server that wants a cookie the program lacks",
+         .Desktop = x,
+         .Server = {.Cookie = true},
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X, "XAUTHORITY=/dev/null"}; },
+         .Named = [](const TDisplays& d) { return QStringList{d.X}; },
+         .Above = QStringLiteral("Authorization required")},
+        {.Name = "X server that wants a cookie the program has",
+         .Desktop = x,
+         .Server = {.Cookie = true},
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X, "XAUTHORITY=" + d.Authority}; },
+         .Outcome = ShowsOnX},
+        // As a display forwarded through SSH is reached.
+        {.Name = "X server over TCP",
+         .Desktop = x,
+         .Server = {.Tcp = true},
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=127.0.0.1" + d.X}; },
+         .Outcome = ShowsOnX},
+        // Qt's messages while it opens the display pass on as they came.
+        {.Name = "X server, with Qt's messages on the display shown",
+         .Desktop = x,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"DISPLAY=" + d.X, "QT_LOGGING_RULES=qt.qpa.*.debug=true",
+                                    "QT_MESSAGE_PATTERN=%{type} %{category}: %{message}"};
+             },
+         .Outcome = ShowsOnX,
+         .Named = [](const TDisplays&) { return QStringList{"debug qt.qpa.plugin: ", "debug qt.qpa.xcb: "}; }},
+        {.Name = "X server through its socket file alone",
+         .Desktop = x,
+         .Server = {.AbstractSocket = false},
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X}; },
+         .Outcome = ShowsOnX},
+        {.Name = "X screen that does not exist",
+         .Desktop = x,
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X + ".1"}; },
+         .Named = [](const TDisplays& d) { return QStringList{d.X + ".1"}; }},
+        {.Name = "X display on the command line that does not answer",
+         .Desktop = x,
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X}; },
+         .Arguments = [](const TDisplays&) { return QStringList{"-display", cNoAnswer}; },
+         .Named = [](const TDisplays&) { return QStringList{cNoAnswer}; }},
+        {.Name = "X display on the command line",
+         .Desktop = x,
+         .Environment = [](const TDisplays&) { return QStringList{"DISPLAY=" + cNoAnswer}; },
+         .Arguments = [](const TDisplays& d) { return QStringList{"-display", d.X}; },
+         .Outcome = ShowsOnX},
+        // As Qt's X platform reads them, the last counts.
+        {.Name = "X display on the command line twice, the last not answering",
+         .Desktop = x,
+         .Environment = [](const TDisplays& d) { return QStringList{"DISPLAY=" + d.X}; },
+         .Arguments = [](const TDisplays& d) { return QStringList{"-display", d.X, "-display", cNoAnswer}; },
+         .Named = [](const TDisplays&) { return QStringList{cNoAnswer}; }},
+        {.Name = "X display on the command line twice, the last answering",
+         .Desktop = x,
+         .Environment = [](const TDisplays&) { return QStringList{"DISPLAY=" + cNoAnswer}; },
+         .Arguments = [](const TDisplays& d) { return QStringList{"-display", cNoAnswer, "-display", d.X}; },
+         .Outcome = ShowsOnX},
+        {.Name = "X alone, as QT_QPA_PLATFORM asks, with a Wayland connection handed over",
+         .Desktop = wayland,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=" + d.HandedOver, "DISPLAY=" + cNoAnswer};
+             },
+         .Named = [](const TDisplays&) { return QStringList{cNoAnswer}; }},
+        // Nor one that is stale: the window opens on X.
+        {.Name = "X alone, as QT_QPA_PLATFORM asks, with a stale Wayland connection handed over",
+         .Desktop = x,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_SOCKET=" + d.PipeEnd, "DISPLAY=" + d.X};
+             },
+         .Outcome = ShowsOnX},
+        // The compositor's socket by its name in the runtime folder, and by its
+        // path.
+        {.Name = "Wayland display",
+         .Desktop = wayland,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"WAYLAND_DISPLAY=" + d.WaylandSocket, "XDG_RUNTIME_DIR=" + d.RuntimeDir,
+                                    "DISPLAY=" + cNoAnswer};
+             },
+         .Outcome = ShowsOnWayland},
+        {.Name = "Wayland display by its path",
+         .Desktop = wayland,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"WAYLAND_DISPLAY=" + d.RuntimeDir + "/" + d.WaylandSocket, "DISPLAY=" + cNoAnswer};
+             },
+         .Outcome = ShowsOnWayland},
+        // A connection handed over is the one taken, even where a display is
+        // named too.
+        {.Name = "Wayland connection handed over",
+         .Desktop = wayland,
+         .Environment =
+             [](const TDisplays& d) {
+                 return QStringList{"XDG_SESSION_TYPE=wayland", "WAYLAND_SOCKET=" + d.HandedOver,
+                                    "WAYLAND_DISPLAY=nonexistent"};
+             },
+         .Outcome = ShowsOnWayland},
+    };
 }
 
-void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
+// Starts what the row needs: an X server, and a compositor on it with a
+// connection to hand over; and notes what the program may be given.
+void StartDisplays(const TDisplayRow& row, TDisplayCase& session)
 {
-    QFETCH(TDesktop, desktop);
-    QFETCH(TXServerOptions, serverOptions);
-    QFETCH(QStringList, environment);
-    QFETCH(QStringList, arguments);
-    QFETCH(TOutcome, outcome);
-    QFETCH(QStringList, named);
-    QFETCH(QString, above);
-    if (fUnderTest.Windows)
-        QSKIP("On Windows there is always a display.");
-    TXSession server;
-    TWaylandSession compositor;
-    TOpened opened;
-    const std::array<int, 2> pipe = Pipe(opened);
-    int handedOver = -1;
+    const std::array<int, 2> pipe = Pipe(session.Opened);
     QString error;
-    if (desktop != TDesktop::None)
-        QVERIFY2(server.Start(&error, serverOptions), qPrintable(error));
-    if (desktop == TDesktop::Wayland) {
-        QVERIFY2(compositor.Start(server, &error), qPrintable(error));
-        handedOver = compositor.Connect();
-        QVERIFY(handedOver >= 0);
+    if (row.Desktop != TDesktop::None)
+        QVERIFY2(session.Server.Start(&error, row.Server), qPrintable(error));
+    if (row.Desktop == TDesktop::Wayland) {
+        QVERIFY2(session.Compositor.Start(session.Server, &error), qPrintable(error));
+        session.HandedOver = session.Compositor.Connect();
+        QVERIFY(session.HandedOver >= 0);
     }
-    const auto fill = [&](QStringList& list) {
-        const QString number = server.DisplayName().mid(1);
-        list.replaceInStrings(QStringLiteral("%1"), number);
-        list.replaceInStrings(QStringLiteral("%2"), server.AuthorityFile());
-        list.replaceInStrings(QStringLiteral("%3"), compositor.SocketName());
-        list.replaceInStrings(QStringLiteral("%4"), compositor.RuntimeDir());
-        list.replaceInStrings(QStringLiteral("%5"), QString::number(handedOver));
-        list.replaceInStrings(QStringLiteral("%6"), QString::number(ClosedDescriptor()));
-        list.replaceInStrings(QStringLiteral("%7"), QString::number(pipe[0]));
+    session.Displays = {
+        .X = session.Server.DisplayName(),
+        .Authority = session.Server.AuthorityFile(),
+        .WaylandSocket = session.Compositor.SocketName(),
+        .RuntimeDir = session.Compositor.RuntimeDir(),
+        .HandedOver = QString::number(session.HandedOver),
+        .PipeEnd = QString::number(pipe[0]),
     };
-    fill(environment);
-    fill(arguments);
-    fill(named);
-    QProcessEnvironment programEnvironment = WithoutDisplays();
-    programEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), fX.RuntimeDir());
-    QProcess program;
-    program.setProcessEnvironment(ChangedEnvironment(programEnvironment, environment));
+}
+
+// Starts the program with no display but the row's, in `runtimeDir` unless
+// the row says otherwise.
+void StartProgram(QProcess& program, const TDisplayRow& row, const TDisplayCase& session, const QString& path,
+                  const QString& runtimeDir)
+{
+    QProcessEnvironment environment = WithoutDisplays();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+    program.setProcessEnvironment(ChangedEnvironment(environment, Given(row.Environment, session.Displays)));
     EndWithThisProcess(program);
-    program.start(fUnderTest.Path, arguments);
+    program.start(path, Given(row.Arguments, session.Displays));
     QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-    if (handedOver >= 0)
-        close(handedOver); // the program has its own copy now
+    if (session.HandedOver >= 0)
+        close(session.HandedOver); // the program has its own copy now
+}
+
+// For a row whose program stays: that its window showed where the row says,
+// or that it ran on, and how the lines it wrote begin. Ends the program.
+void CheckItStays(QProcess& program, const TDisplayRow& row, TDisplayCase& session)
+{
     const auto ended = [&] { return program.state() == QProcess::NotRunning; };
-    if (outcome != TOutcome::Ends && outcome != TOutcome::AbortsAsAsked) {
-        bool shown = false;
-        if (outcome == TOutcome::ShowsOnX)
-            shown = WaitFor([&] { return !server.WindowsTitled(cCaption).empty() || ended(); }) && !ended();
-        else if (outcome == TOutcome::ShowsOnWayland)
-            shown = WaitFor([&] { return BoardOnWayland(server, compositor) || ended(); }) && !ended();
-        else
-            shown = !WaitFor(ended, 3000);
-        EndProcess(program);
-        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
-        QVERIFY2(shown, qPrintable(QStringLiteral("no window showed; the program said: ") + said));
-        const QStringList lines = said.split('\n');
-        for (const QString& beginning : std::as_const(named)) {
-            QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                                 [&](const QString& line) { return line.startsWith(beginning); }),
-                     qPrintable(QStringLiteral("no line begins \"%1\"; the program said: %2").arg(beginning, said)));
-        }
-        return;
+    bool shown = false;
+    if (row.Outcome == TOutcome::ShowsOnX)
+        shown = QTest::qWaitFor([&] { return !session.Server.WindowsTitled(cCaption).empty() || ended(); }, cWaitLimit)
+            && !ended();
+    else if (row.Outcome == TOutcome::ShowsOnWayland)
+        shown = QTest::qWaitFor([&] { return BoardOnWayland(session.Server, session.Compositor) || ended(); },
+                                cWaitLimit)
+            && !ended();
+    else
+        shown = !QTest::qWaitFor(ended, 3000);
+    EndProcess(program);
+    const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+    QVERIFY2(shown, qPrintable(QStringLiteral("no window showed; the program said: ") + said));
+    const QStringList lines = said.split('\n');
+    for (const QString& beginning : Given(row.Named, session.Displays)) {
+        QVERIFY2(
+            std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(beginning); }),
+            qPrintable(QStringLiteral("no line begins \"%1\"; the program said: %2").arg(beginning, said)));
     }
+}
+
+// For a row whose program ends: that it ended as the row says, and said why.
+void CheckItEnds(QProcess& program, const TDisplayRow& row, const TDisplays& displays)
+{
     QVERIFY2(program.waitForFinished(20000), "the program did not end");
     const QString said = QString::fromLocal8Bit(program.readAllStandardError());
     const bool crashed = program.exitStatus() == QProcess::CrashExit;
     const QString ending = HowItEnded(program);
-    if (outcome == TOutcome::AbortsAsAsked) {
+    if (row.Outcome == TOutcome::AbortsAsAsked) {
         QVERIFY2(crashed && program.exitCode() == SIGABRT,
                  qPrintable(ending + QStringLiteral(", not an abort; the program said: ") + said));
-        QVERIFY2(said.contains(above), qPrintable(QStringLiteral("Qt did not say why it aborted: ") + said));
+        QVERIFY2(said.contains(row.Above), qPrintable(QStringLiteral("Qt did not say why it aborted: ") + said));
         return;
     }
     QVERIFY2(!crashed && program.exitCode() == 1, qPrintable(ending + QStringLiteral("; the program said: ") + said));
-    const QString fault = FaultInWhatItSaid(said, named, above);
+    const QString fault = FaultInWhatItSaid(said, Given(row.Named, displays), row.Above);
     QVERIFY2(fault.isEmpty(), qPrintable(fault + QStringLiteral("; the program said: ") + said));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+} // namespace
+
+void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds_data()
+{
+    QTest::addColumn<TDisplayRow>("row");
+    for (const TDisplayRow& row : DisplayRows())
+        QTest::newRow(row.Name) << row;
+}
+
+void TestEndToEnd::opensItsDisplayOrSaysWhichAndEnds()
+{
+    QFETCH(TDisplayRow, row);
+    if (fUnderTest.Windows)
+        QSKIP("On Windows there is always a display.");
+    TDisplayCase session;
+    StartDisplays(row, session);
+    if (QTest::currentTestFailed())
+        return;
+    QProcess program;
+    StartProgram(program, row, session, fUnderTest.Path, fX.RuntimeDir());
+    if (QTest::currentTestFailed())
+        return;
+    if (row.Outcome == TOutcome::Ends || row.Outcome == TOutcome::AbortsAsAsked)
+        CheckItEnds(program, row, session.Displays);
+    else
+        CheckItStays(program, row, session);
 }
 
 void TestEndToEnd::refusesAStaleWaylandConnection_data()

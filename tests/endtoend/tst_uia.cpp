@@ -23,11 +23,12 @@
 #include "x_window_system.h"
 
 #include <QFileInfo>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QtTest>
 
-#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -73,21 +74,35 @@ QRect OnScreen(const TShownBoard& board, const QRect& inWindow)
 // The square of the i-th LED that can be seen, in the window.
 QRect LEDSquare(std::size_t i)
 {
-    return Expected::LEDSquare(Expected::cBoardOrigin + Expected::cStartBoard[std::size_t(cShownLEDs[i].LED)].Corner);
+    return Expected::LEDSquare(Expected::cBoardOrigin + Expected::StartLED(cShownLEDs[i].LED).Corner);
 }
 
-// The colour of every pixel of `area` on the screen; none if they are not
-// all one.
-std::optional<std::uint32_t> OneColour(const TXSession& screen, const QRect& area)
+// Whether the LED read at `place` on the screen, its square at any scale,
+// covers the screen pixel `pixel`.
+bool Covers(const QRect& place, QPoint pixel)
+{
+    const QPointF inSquare = (QPointF(pixel - place.topLeft()) + QPointF(0.5, 0.5)) * Expected::cLEDSize
+        / double(place.width());
+    return Expected::LEDCovers(QPoint(int(std::floor(inSquare.x())), int(std::floor(inSquare.y()))));
+}
+
+// The colour of every pixel of `area` on the screen that the LED read at
+// `place` covers; none if they are not all one.
+std::optional<std::uint32_t> OneColour(const TXSession& screen, const QRect& place, const QRect& area)
 {
     const TScreenArea pixels = screen.Grab(area);
     if (pixels.Pixels.empty())
         return std::nullopt;
-    const std::uint32_t first = pixels.Pixels.front();
-    if (!std::all_of(pixels.Pixels.begin(), pixels.Pixels.end(),
-                     [first](std::uint32_t pixel) { return pixel == first; }))
-        return std::nullopt;
-    return first;
+    std::optional<std::uint32_t> colour;
+    for (int y = 0; y < pixels.Height; ++y)
+        for (int x = 0; x < pixels.Width; ++x) {
+            if (!Covers(place, area.topLeft() + QPoint(x, y)))
+                continue;
+            if (colour && *colour != pixels.At(x, y))
+                return std::nullopt;
+            colour = pixels.At(x, y);
+        }
+    return colour;
 }
 
 } // namespace
@@ -151,10 +166,14 @@ template <class TCondition>
 std::optional<TUiaTree> TestUia::ReadUntil(TCondition holds, QString* why) const
 {
     std::optional<TUiaTree> tree;
-    WaitFor([&] {
-        tree = fReader.Read(Expected::cCaption, why);
-        return tree && holds(*tree);
-    });
+    const bool held = QTest::qWaitFor(
+        [&] {
+            tree = fReader.Read(Expected::cCaption, why);
+            return tree && holds(*tree);
+        },
+        cWaitLimit);
+    // The last tree read, that may not hold: the caller says why.
+    Q_UNUSED(held);
     return tree;
 }
 
@@ -187,7 +206,7 @@ void TestUia::CheckTree(const TUiaTree& tree, bool atStart, const QString& byTim
     for (std::size_t i = 0; i < leds.size(); ++i) {
         const TUiaElement& led = tree[leds[i]];
         const QString place = QString::fromLatin1(cShownLEDs[i].Place);
-        const QString which = QStringLiteral("the %1 LED (LED %2)").arg(place).arg(cShownLEDs[i].LED);
+        const QString which = Board::LEDName(cShownLEDs[i].LED);
         QVERIFY2(led.Type == cImage && led.Name == place,
                  qPrintable(QStringLiteral("%1 reads as %2").arg(which, led.Said())));
         const QRect square = OnScreen(shown, LEDSquare(i));
@@ -200,7 +219,7 @@ void TestUia::CheckTree(const TUiaTree& tree, bool atStart, const QString& byTim
         // Every screen pixel of the square read, but for its edges where
         // they may lie off the square.
         const QRect inside = led.Place.adjusted(slack, slack, -slack, -slack);
-        const std::optional<std::uint32_t> colour = OneColour(fDesktop.Screen(), inside);
+        const std::optional<std::uint32_t> colour = OneColour(fDesktop.Screen(), led.Place, inside);
         if (!colour)
             QFAIL(qPrintable(QStringLiteral("%1 is read at %2, where the screen shows more than one colour")
                                  .arg(which, Said(led.Place))));
@@ -208,7 +227,7 @@ void TestUia::CheckTree(const TUiaTree& tree, bool atStart, const QString& byTim
                  qPrintable(
                      QStringLiteral("%1 says \"%2\", the screen shows %3").arg(which, led.Description, Hex(*colour))));
         if (atStart) {
-            const std::uint32_t start = Expected::cStartBoard[std::size_t(cShownLEDs[i].LED)].Colour;
+            const std::uint32_t start = Expected::StartLED(cShownLEDs[i].LED).Colour;
             QVERIFY2(*colour == start,
                      qPrintable(QStringLiteral("%1 shows %2 at start, not %3").arg(which, Hex(*colour), Hex(start))));
         }
@@ -249,15 +268,9 @@ void TestUia::treeReadsAsTheScreenShows()
     if (QTest::currentTestFailed())
         return;
 
-    std::array<std::uint32_t, Expected::cRingLEDs> start{};
-    for (std::size_t i = 0; i < start.size(); ++i)
-        start[i] = shown.LEDColour(Expected::cStartBoard[2 * i].Corner);
-    const auto allChanged = [&] {
-        for (std::size_t i = 0; i < start.size(); ++i)
-            if (shown.LEDColour(Expected::cStartBoard[2 * i].Corner) == start[i])
-                return false;
-        return true;
-    };
+    const TShownBoard::TRingColours start = shown.RingColours();
+    QStringList unchanged;
+    const auto allChanged = [&] { return (unchanged = shown.RingLEDsStillAs(start)).isEmpty(); };
     const auto captioned = [](const QString& caption) {
         return [caption](const TUiaTree& read) { return read.Find(cButton, caption) != TUiaTree::cNone; };
     };
@@ -266,7 +279,9 @@ void TestUia::treeReadsAsTheScreenShows()
     QVERIFY2(tree && tree->Find(cButton, Expected::cStopCaption) != TUiaTree::cNone,
              qPrintable(QStringLiteral("no Button \"%1\" while the ring runs: ").arg(Expected::cStopCaption)
                         + (tree ? tree->Said() : why)));
-    QVERIFY2(WaitFor(allChanged), "the ring never changed all through");
+    QVERIFY2(QTest::qWaitFor(allChanged, cWaitLimit),
+             qPrintable(QStringLiteral("the ring never changed all through: still as at start: ")
+                        + unchanged.join(QStringLiteral(", "))));
     shown.Click(Expected::cByTimer);
     tree = ReadUntil(captioned(Expected::cStartCaption), &why);
     QVERIFY2(tree, qPrintable(why));
@@ -333,10 +348,11 @@ void TestUia::boxReadsItsTitleTextAndOK()
     QStringList keys(Expected::TabsTo(button), QStringLiteral("tab"));
     keys << QStringLiteral("space");
     QVERIFY2(fReader.Press(Expected::cCaption, keys, &why), qPrintable(why));
-    QVERIFY2(WaitFor([&] { return fDesktop.OpenBoxes() == 1; }), "no box opened");
+    QVERIFY2(QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 1; }, cWaitLimit), "no box opened");
 
     std::optional<TUiaTree> box;
-    QVERIFY2(WaitFor([&] { return (box = fReader.Read(Expected::cTitle, &why)).has_value(); }), qPrintable(why));
+    QVERIFY2(QTest::qWaitFor([&] { return (box = fReader.Read(Expected::cTitle, &why)).has_value(); }, cWaitLimit),
+             qPrintable(why));
     QVERIFY2((*box)[0].Type == cWindow && (*box)[0].Name == Expected::cTitle,
              qPrintable(QStringLiteral("the box reads as %1").arg((*box)[0].Said())));
     QVERIFY2(box->Find(cText, text) != TUiaTree::cNone,
@@ -345,7 +361,7 @@ void TestUia::boxReadsItsTitleTextAndOK()
              qPrintable(QStringLiteral("no Button \"OK\" in the box:") + box->Said()));
 
     QVERIFY2(fReader.Press(Expected::cTitle, {QStringLiteral("return")}, &why), qPrintable(why));
-    QVERIFY2(WaitFor([&] { return fDesktop.OpenBoxes() == 0; }), "the box did not close on Return");
+    QVERIFY2(QTest::qWaitFor([&] { return fDesktop.OpenBoxes() == 0; }, cWaitLimit), "the box did not close on Return");
 }
 
 QTEST_GUILESS_MAIN(TestUia)

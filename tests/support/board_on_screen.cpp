@@ -10,28 +10,20 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstddef>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
 
 namespace Board {
 
-namespace {
-
-bool InSquare(int x, int y, QPoint corner)
-{
-    return Expected::LEDSquare(corner).contains(x, y);
-}
-
-} // namespace
-
 int RingLEDAt(int x, int y)
 {
-    for (std::size_t i = 0; i < Expected::cStartBoard.size(); i += 2)
-        if (InSquare(x, y, Expected::cStartBoard[i].Corner))
-            return int(i);
-    return -1;
+    static constexpr std::array<int, Expected::cRingLEDs> ring = Expected::RingLEDs();
+    const auto covering = std::find_if(ring.begin(), ring.end(), [&](int led) {
+        return Expected::InLED(Expected::StartLED(led).Corner, QPoint(x, y));
+    });
+    return covering == ring.end() ? -1 : *covering;
 }
 
 QString DifferenceFromStart(const TScreenArea& board, int scale)
@@ -49,20 +41,29 @@ QString DifferenceFromStart(const TScreenArea& board, int scale)
 
 QString RingProblem(const TScreenArea& board)
 {
-    for (std::size_t i = 0; i < Expected::cStartBoard.size(); i += 2) {
-        const QPoint corner = Expected::cStartBoard[i].Corner;
-        const std::uint32_t colour = board.At(corner.x(), corner.y());
+    for (const int led : Expected::RingLEDs()) {
+        const QPoint corner = Expected::StartLED(led).Corner;
+        const QPoint middle = Expected::LEDMiddle(corner);
+        const std::uint32_t colour = board.At(middle.x(), middle.y());
         if ((colour & 0xFF) == 0xFF || (colour >> 8 & 0xFF) == 0xFF || (colour >> 16) == 0xFF)
-            return QStringLiteral("ring LED %1 is %2, a component at 255").arg(i).arg(Hex(colour));
-        for (int c = 0; c < Expected::cLEDSize; ++c)
-            for (int r = 0; r < Expected::cLEDSize; ++r)
-                if (board.At(corner.x() + c, corner.y() + r) != colour)
-                    return QStringLiteral("ring LED %1 is not one colour").arg(i);
+            return QStringLiteral("%1 is %2, a component at 255").arg(LEDName(led), Hex(colour));
+        const QRect square = Expected::LEDSquare(corner);
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                if (Expected::InLED(corner, QPoint(x, y)) && board.At(x, y) != colour)
+                    return QStringLiteral("%1 is not one colour: (%2, %3) is %4, its middle %5")
+                        .arg(LEDName(led))
+                        .arg(x)
+                        .arg(y)
+                        .arg(Hex(board.At(x, y)), Hex(colour));
     }
     for (int y = 0; y < Expected::cBoardSize; ++y)
         for (int x = 0; x < Expected::cBoardSize; ++x)
             if (RingLEDAt(x, y) < 0 && board.At(x, y) != StartBoard().At(x, y))
-                return QStringLiteral("(%1, %2) off the ring is %3").arg(x).arg(y).arg(Hex(board.At(x, y)));
+                return QStringLiteral("(%1, %2) off the ring is %3, not %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(Hex(board.At(x, y)), Hex(StartBoard().At(x, y)));
     return {};
 }
 
@@ -89,22 +90,48 @@ bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden
     return compared > 0;
 }
 
-std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale)
+namespace {
+
+// The first pixel of an LED's square, row by row, that the LED covers.
+QPoint FirstCovered()
+{
+    for (int y = 0; y < Expected::cLEDSize; ++y)
+        for (int x = 0; x < Expected::cLEDSize; ++x)
+            if (Expected::LEDCovers(QPoint(x, y)))
+                return QPoint(x, y);
+    return {};
+}
+
+// Whether every pixel that `led` covers, `scale` times its size with its
+// square's corner at `corner` of the screen, has its colour.
+bool ShowsLED(const TScreenArea& screen, QPoint corner, int scale, const Expected::TLED& led)
 {
     const int size = Expected::cLEDSize * scale;
-    const QPoint top = Expected::cStartBoard[0].Corner * scale;
-    const std::uint32_t green = Expected::cStartBoard[0].Colour;
-    for (int y = 1; y + size <= screen.Height; ++y) {
-        for (int x = 1; x + size <= screen.Width; ++x) {
-            if (screen.At(x, y) != green || screen.At(x - 1, y) != Expected::cWhite
+    if (corner.x() < 0 || corner.y() < 0 || corner.x() + size > screen.Width || corner.y() + size > screen.Height)
+        return false;
+    for (int r = 0; r < size; ++r)
+        for (int c = 0; c < size; ++c)
+            if (Expected::LEDCovers(QPoint(c / scale, r / scale))
+                && screen.At(corner.x() + c, corner.y() + r) != led.Colour)
+                return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale)
+{
+    // The top LED's first pixel, row by row, has white to its left and above.
+    const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
+    const QPoint first = FirstCovered() * scale;
+    for (int y = 1; y < screen.Height; ++y) {
+        for (int x = 1; x < screen.Width; ++x) {
+            if (screen.At(x, y) != top.Colour || screen.At(x - 1, y) != Expected::cWhite
                 || screen.At(x, y - 1) != Expected::cWhite)
                 continue;
-            bool square = true;
-            for (int r = 0; r < size && square; ++r)
-                for (int c = 0; c < size && square; ++c)
-                    square = screen.At(x + c, y + r) == green;
-            const QPoint corner = QPoint(x, y) - top;
-            if (square && corner.x() >= 0 && corner.y() >= 0)
+            const QPoint square = QPoint(x, y) - first;
+            const QPoint corner = square - top.Corner * scale;
+            if (ShowsLED(screen, square, scale, top) && corner.x() >= 0 && corner.y() >= 0)
                 return corner;
         }
     }

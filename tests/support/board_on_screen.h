@@ -18,23 +18,23 @@
 
 namespace Board {
 
-// Whether (x, y) lies in a ring LED's square, and which (0, 2, ... 14); -1 if not.
+// The ring LED that covers (x, y) of the board; -1 if none does.
 int RingLEDAt(int x, int y);
 
 // The first pixel of the board that is not the start board, or not a
 // `scale` x `scale` block of one colour; empty if none.
 QString DifferenceFromStart(const TScreenArea& board, int scale = 1);
-// Every ring square one colour with no component at 255, and everything
+// Every ring LED one colour with no component at 255, and everything
 // else of the board as at start; empty if so.
 QString RingProblem(const TScreenArea& board);
-// The ring LEDs (0, 2, ... 14) that differ between two grabs of the board.
+// The ring LEDs that differ between two grabs of the board.
 std::set<int> ChangedRingLEDs(const TScreenArea& before, const TScreenArea& after);
 // Whether two grabs of the board agree everywhere outside `hidden` (board
 // coordinates), and agree somewhere at all.
 bool SameOutside(const TScreenArea& a, const TScreenArea& b, const QRect& hidden);
 // Where the board's top-left corner is in a grab of the screen, found by
-// the green square of the top LED, `scale` times its size; none if the
-// grab shows no such square.
+// the green top LED, `scale` times its size; none if the
+// grab shows no such LED.
 std::optional<QPoint> FindBoard(const TScreenArea& screen, int scale = 1);
 // What shows an icon in a message box, whose client area is given; empty
 // if none does. An icon stands in colour at the box's left, beside the

@@ -11,7 +11,9 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -27,8 +29,9 @@ constexpr std::uint32_t cGreen = 0x008000;
 constexpr int cBoardSize = 320;
 constexpr QPoint cBoardOrigin(16, 16);
 
-// Every LED is a square of cLEDSize x cLEDSize pixels, placed by its
-// top-left corner. Its square and its middle pixel follow from the corner.
+// Every LED stands in a square of cLEDSize x cLEDSize pixels, placed by
+// its top-left corner, and covers all of it. Its middle pixel, where a
+// test reads the colour it shows, follows from the corner.
 constexpr int cLEDSize = 9;
 constexpr QRect LEDSquare(QPoint corner)
 {
@@ -37,6 +40,26 @@ constexpr QRect LEDSquare(QPoint corner)
 constexpr QPoint LEDMiddle(QPoint corner)
 {
     return corner + QPoint(cLEDSize / 2, cLEDSize / 2);
+}
+// Whether an LED covers the pixel at `offset` from the corner of its square.
+constexpr bool LEDCovers(QPoint offset)
+{
+    return offset.x() >= 0 && offset.y() >= 0 && offset.x() < cLEDSize && offset.y() < cLEDSize;
+}
+// Whether the LED whose square has that corner covers `pixel`.
+constexpr bool InLED(QPoint corner, QPoint pixel)
+{
+    return LEDCovers(pixel - corner);
+}
+
+// How many pixels an LED covers.
+constexpr int LEDPixels()
+{
+    int pixels = 0;
+    for (int y = 0; y < cLEDSize; ++y)
+        for (int x = 0; x < cLEDSize; ++x)
+            pixels += LEDCovers(QPoint(x, y)) ? 1 : 0;
+    return pixels;
 }
 
 struct TLED {
@@ -60,8 +83,62 @@ constexpr std::array<TLED, 16> cStartBoard = {{
 }};
 // clang-format on
 
-// How many LEDs the ring has: every other one of the board.
-constexpr std::size_t cRingLEDs = cStartBoard.size() / 2;
+// How many LEDs the board has, numbered 0 .. cLEDs - 1.
+constexpr std::size_t cLEDs = cStartBoard.size();
+
+// An LED of the board at start.
+constexpr const TLED& StartLED(int led)
+{
+    return cStartBoard[std::size_t(led)];
+}
+
+// The ring: how many LEDs it has, and which they are, by their place
+// clockwise from the top (place 0, the green one): every other LED of the
+// board. The timer recolours them in that order, one a tick, and then
+// begins again at the top. The other LEDs are the centre's.
+constexpr std::size_t cRingLEDs = cLEDs / 2;
+constexpr int RingLED(std::size_t place)
+{
+    return int(2 * place);
+}
+
+// The ring's LEDs, from the top clockwise.
+constexpr std::array<int, cRingLEDs> RingLEDs()
+{
+    std::array<int, cRingLEDs> ring{};
+    for (std::size_t place = 0; place < cRingLEDs; ++place)
+        ring[place] = RingLED(place);
+    return ring;
+}
+// The place of an LED in the ring; -1 for one of the centre.
+constexpr int RingPlace(int led)
+{
+    const std::array<int, cRingLEDs> ring = RingLEDs();
+    const auto found = std::find(ring.begin(), ring.end(), led);
+    return found == ring.end() ? -1 : int(found - ring.begin());
+}
+constexpr bool IsRingLED(int led)
+{
+    return RingPlace(led) >= 0;
+}
+// The ring LED after `led`, clockwise.
+constexpr int NextRingLED(int led)
+{
+    return RingLED((std::size_t(RingPlace(led)) + 1) % cRingLEDs);
+}
+
+// What a screen reader calls the colours of the start board.
+struct TColourName {
+    std::uint32_t Colour;
+    const char* Name;
+};
+
+constexpr std::array<TColourName, 4> cColourNames = {{
+    {cWhite, "white"},
+    {cBlack, "black"},
+    {cRed, "red"},
+    {cGreen, "dark green"},
+}};
 
 // What a screen reader reads: the board's name, and the LEDs that can be
 // seen, by their places: the ring's clockwise from the top, then the

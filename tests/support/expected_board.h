@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <vector>
 
-// A board as it should look: white, with LED squares drawn over it in
-// order. A square that does not lie wholly on the board is a mistake of
-// the test, and the first difference names it.
+// A board as it should look: white, with LEDs drawn over it in order. An
+// LED whose square does not lie wholly on the board is a mistake of the
+// test, and the first difference names it.
 class TExpectedBoard {
 public:
     static constexpr int cSize = Expected::cBoardSize;
@@ -29,21 +29,23 @@ public:
     {
     }
 
-    void Square(QPoint corner, std::uint32_t colour)
+    // Draws an LED of that colour whose square has that corner.
+    void LED(QPoint corner, std::uint32_t colour)
     {
         const QRect square = Expected::LEDSquare(corner);
         if (!QRect(0, 0, cSize, cSize).contains(square)) {
             if (fMistake.isEmpty())
-                fMistake = QStringLiteral("the expected board's square at (%1, %2) reaches past the board")
+                fMistake = QStringLiteral("the expected board's LED at (%1, %2) reaches past the board")
                                .arg(corner.x())
                                .arg(corner.y());
             return;
         }
         for (int y = square.top(); y <= square.bottom(); ++y)
             for (int x = square.left(); x <= square.right(); ++x)
-                fPixels[std::size_t(y) * cSize + std::size_t(x)] = colour;
+                if (Expected::InLED(corner, QPoint(x, y)))
+                    fPixels[std::size_t(y) * cSize + std::size_t(x)] = colour;
     }
-    void Square(const Expected::TLED& led) { Square(led.Corner, led.Colour); }
+    void LED(const Expected::TLED& led) { LED(led.Corner, led.Colour); }
 
     std::uint32_t At(int x, int y) const { return fPixels[std::size_t(y) * cSize + std::size_t(x)]; }
     const QString& Mistake() const { return fMistake; }
@@ -61,7 +63,7 @@ TExpectedBoard BoardOf(const std::array<Expected::TLED, N>& leds, const TExpecte
 {
     TExpectedBoard board = start;
     for (const Expected::TLED& led : leds)
-        board.Square(led);
+        board.LED(led);
     return board;
 }
 

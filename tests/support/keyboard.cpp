@@ -3,8 +3,9 @@
 
 #include "expected.h"
 #include "launched_program.h"
-#include "wait_for.h"
 #include "window_system.h"
+
+#include <QtTest>
 
 #include <cstddef>
 
@@ -15,24 +16,24 @@ TKeyboard::TKeyboard(TWindowSystem& desktop, const TLaunchedProgram& program)
 {
 }
 
-void TKeyboard::Press(TKey key) const
+bool TKeyboard::Press(const char* key) const
 {
-    fDesktop.Screen().Press(key);
+    return fDesktop.Screen().Press(key);
 }
 
-void TKeyboard::Hold(TKey key) const
+bool TKeyboard::Hold(const char* key) const
 {
-    fDesktop.Screen().Hold(key);
+    return fDesktop.Screen().Hold(key);
 }
 
-void TKeyboard::Release(TKey key) const
+bool TKeyboard::Release(const char* key) const
 {
-    fDesktop.Screen().Release(key);
+    return fDesktop.Screen().Release(key);
 }
 
 bool TKeyboard::WaitUntilWith(TWindowSystem::TWindow window) const
 {
-    return WaitFor([&] { return fDesktop.HasKeyboard(window); }, 20000);
+    return QTest::qWaitFor([&] { return fDesktop.HasKeyboard(window); }, 20000);
 }
 
 int TKeyboard::FocusShown() const
@@ -50,15 +51,21 @@ bool TKeyboard::TabTo(const Expected::TButton& from, const Expected::TButton& to
     int at = Expected::TabsTo(from);
     if (!fFocusShows) {
         for (; at != target; at = (at + 1) % buttons)
-            Press(TKey::Tab);
+            if (!Press("Tab")) {
+                *why = QStringLiteral("the keyboard has no Tab key");
+                return false;
+            }
         return true;
     }
     while (at != target) {
         const int next = (at + 1) % buttons;
         bool moved = false;
         for (int tab = 0; tab < 6 && !moved; ++tab) {
-            Press(TKey::Tab);
-            moved = WaitFor([&] { return FocusShown() == next; }, 5000);
+            if (!Press("Tab")) {
+                *why = QStringLiteral("the keyboard has no Tab key");
+                return false;
+            }
+            moved = QTest::qWaitFor([&] { return FocusShown() == next; }, 5000);
             if (const int shown = FocusShown(); !moved && shown >= 0 && shown != at) {
                 *why = QStringLiteral("Tab on %1 brought the focus to %2, not to %3")
                            .arg(QLatin1String(Expected::cButtons[std::size_t(at)].Name),

@@ -15,15 +15,15 @@
 
 class TKeyboard {
 public:
-    using TKey = TXSession::TKey;
-
     // The keyboard for the program launched on `desktop`, while it runs.
     TKeyboard(TWindowSystem& desktop, const TLaunchedProgram& program);
 
-    // Presses the key and lets it go at once; or one of the two.
-    void Press(TKey key) const;
-    void Hold(TKey key) const;
-    void Release(TKey key) const;
+    // Presses the key named by its X keysym name ("Return", "KP_Enter",
+    // "space", ...) and lets it go at once; or one of the two. False if the
+    // keyboard has no such key.
+    [[nodiscard]] bool Press(const char* key) const;
+    [[nodiscard]] bool Hold(const char* key) const;
+    [[nodiscard]] bool Release(const char* key) const;
 
     // Waits until the keyboard is with the window; false if it never is.
     bool WaitUntilWith(TWindowSystem::TWindow window) const;

@@ -87,13 +87,14 @@ bool TLaunchedProgram::StartAndWaitForTheBoard(QString* why, const TProgramUnder
     const double scale = fDesktop.Scale(how);
     std::optional<QPoint> origin;
     QString missing;
-    if (!WaitFor([&] { return (origin = fDesktop.FindWindow(scale, &missing)).has_value() || !running(); })
+    if (!QTest::qWaitFor([&] { return (origin = fDesktop.FindWindow(scale, &missing)).has_value() || !running(); },
+                         cWaitLimit)
         || !origin) {
         *why = running() ? missing : QStringLiteral("the program ended before it showed its window: ") + missing;
         return false;
     }
     fBoard.emplace(fDesktop.Screen(), *origin, scale);
-    if (!WaitFor([&] { return fBoard->DifferenceFromStart().isEmpty(); })) {
+    if (!QTest::qWaitFor([&] { return fBoard->DifferenceFromStart().isEmpty(); }, cWaitLimit)) {
         *why = QStringLiteral("the start board never showed: ") + fBoard->DifferenceFromStart();
         return false;
     }

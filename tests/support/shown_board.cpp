@@ -7,10 +7,13 @@
 #include "wait_for.h"
 
 #include <QRect>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <set>
 
 QPoint TShownBoard::OnScreen(QPointF inWindow) const
 {
@@ -38,6 +41,24 @@ std::uint32_t TShownBoard::LEDColour(QPoint corner) const
     return fScreen->Grab(LEDMiddle(corner)).At(0, 0);
 }
 
+TShownBoard::TRingColours TShownBoard::RingColours() const
+{
+    TRingColours colours{};
+    for (std::size_t place = 0; place < colours.size(); ++place)
+        colours[place] = LEDColour(Expected::StartLED(Expected::RingLED(place)).Corner);
+    return colours;
+}
+
+QStringList TShownBoard::RingLEDsStillAs(const TRingColours& before) const
+{
+    const TRingColours now = RingColours();
+    QStringList still;
+    for (std::size_t place = 0; place < now.size(); ++place)
+        if (now[place] == before[place])
+            still << Board::LEDName(Expected::RingLED(place));
+    return still;
+}
+
 std::uint32_t TShownBoard::Pixel(QPoint inWindow) const
 {
     return fScreen->Grab(QRect(OnScreen(inWindow), QSize(1, 1))).At(0, 0);
@@ -57,14 +78,16 @@ QString TShownBoard::DifferenceFromStart() const
 {
     if (WholeScale())
         return Board::DifferenceFromStart(Grab(), int(fScale));
-    const Expected::TLED& top = Expected::cStartBoard[0];
-    const Expected::TLED& centre = Expected::cStartBoard[1];
-    for (const Expected::TLED& led : {top, centre})
+    // The top LED and the centre, as a screen reader sees them too.
+    for (const Expected::TShownLED& which : {Expected::cShownLEDs.front(), Expected::cShownLEDs.back()}) {
+        const Expected::TLED& led = Expected::StartLED(which.LED);
         if (const std::uint32_t shown = LEDColour(led.Corner); shown != led.Colour)
-            return QStringLiteral("the middle of the LED at (%1, %2) is %3, not %4")
-                .arg(led.Corner.x())
-                .arg(led.Corner.y())
+            return QStringLiteral("the middle of %1, at (%2, %3) of the board, is %4, not %5")
+                .arg(Board::LEDName(which.LED))
+                .arg(Expected::LEDMiddle(led.Corner).x())
+                .arg(Expected::LEDMiddle(led.Corner).y())
                 .arg(Board::Hex(shown), Board::Hex(led.Colour));
+    }
     return {};
 }
 
@@ -79,13 +102,23 @@ void TShownBoard::Click(QPoint inWindow) const
     fScreen->Click(onScreen.x(), onScreen.y());
 }
 
-bool TShownBoard::Recolour() const
+QString TShownBoard::Recolour() const
 {
     const TScreenArea start = Grab();
     Click(Expected::cByTimer);
-    const bool changed = WaitFor([&] { return Board::ChangedRingLEDs(start, Grab()).size() == Expected::cRingLEDs; });
+    std::set<int> changed;
+    const bool allChanged = QTest::qWaitFor(
+        [&] { return (changed = Board::ChangedRingLEDs(start, Grab())).size() == Expected::cRingLEDs; }, cWaitLimit);
     Click(Expected::cByTimer);
-    return changed;
+    if (allChanged)
+        return {};
+    QStringList unchanged;
+    for (const int led : Expected::RingLEDs())
+        if (changed.count(led) == 0)
+            unchanged << Board::LEDName(led);
+    return QStringLiteral("the ring ran for %1 s and these never changed: %2")
+        .arg(cWaitLimit / 1000)
+        .arg(unchanged.join(QStringLiteral(", ")));
 }
 
 bool TShownBoard::FocusShows(const Expected::TButton& button) const

@@ -15,6 +15,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -51,6 +52,12 @@ public:
     QRect LEDMiddle(QPoint corner) const;
     // The colour of that pixel.
     std::uint32_t LEDColour(QPoint corner) const;
+    // The colours the ring's LEDs show in their middles, from the top
+    // clockwise, at any scale; and those of the ring's LEDs, by name, that
+    // still show the colour they showed in `before`.
+    using TRingColours = std::array<std::uint32_t, Expected::cRingLEDs>;
+    TRingColours RingColours() const;
+    QStringList RingLEDsStillAs(const TRingColours& before) const;
     // The colour of one pixel of the window.
     std::uint32_t Pixel(QPoint inWindow) const;
 
@@ -72,8 +79,8 @@ public:
     void Click(const Expected::TButton& button) const { Click(button.Geometry.center()); }
     // Starts the animation, waits until every ring LED has changed, and
     // stops it: the board's model then holds colours the screen does not
-    // show yet. False if the ring never changed all through. At scale 1.
-    bool Recolour() const;
+    // show yet. Empty if so; else which ring LEDs never changed. At scale 1.
+    QString Recolour() const;
     // Whether the button shows the keyboard's focus: a frame in the
     // highlight's blue, as the Linux program's style draws it.
     bool FocusShows(const Expected::TButton& button) const;

@@ -208,7 +208,7 @@ inline bool OpenTickErrorBox(TKTW305f1& form, const TMessageBoxHand& hand)
 // The middle pixel of a start board's LED.
 inline QPoint MiddleOf(int led)
 {
-    return Expected::LEDMiddle(Expected::cStartBoard[std::size_t(led)].Corner);
+    return Expected::LEDMiddle(Expected::StartLED(led).Corner);
 }
 
 // A pixel of the window's drawing area, and as the screen shows it.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What the end-to-end tests wait for: a condition, the screen to stand
-// still, or the ring to change; and what they need not wait for again: a
+// What the end-to-end tests wait for: how long at most, the screen to
+// stand still, or the ring to change; and what they need not wait for again: a
 // program that never showed its start board.
 
 #include "board_on_screen.h"
@@ -17,26 +17,17 @@
 #include <set>
 #include <utility>
 
-// Waits, handling events, until `condition` holds; false if it never did.
-template <class TCondition>
-bool WaitFor(TCondition condition, int milliseconds = 30000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition()) {
-        if (waited.elapsed() > milliseconds)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+// How long the tests wait at most, in milliseconds, for the program or the
+// desktop to do what they wait for with QTest::qWaitFor: generously long,
+// as on a loaded machine.
+constexpr int cWaitLimit = 30000;
 
 // How long an area of the screen must stand still to count as settled: a
 // few ticks, so that a board that stands still so long is not animating.
 constexpr int cStillFor = 4 * Expected::cTickPeriod;
 
 // An area of the screen once it has stood still for `still` milliseconds,
-// or as it is after 30 s if it never does.
+// or as it is after cWaitLimit if it never does.
 inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cStillFor)
 {
     TScreenArea settled = x.Grab(area);
@@ -44,7 +35,7 @@ inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cS
     stable.start();
     QElapsedTimer total;
     total.start();
-    while (stable.elapsed() < still && total.elapsed() < 30000) {
+    while (stable.elapsed() < still && total.elapsed() < cWaitLimit) {
         QTest::qWait(50);
         TScreenArea now = x.Grab(area);
         if (!(now == settled)) {
@@ -56,16 +47,15 @@ inline TScreenArea Settled(const TXSession& x, const QRect& area, int still = cS
 }
 
 // Grabs the board with `board` until a ring LED differs from `start`, for
-// at most 30 s, closely enough to tell when that happened; the LEDs that
+// at most cWaitLimit, closely enough to tell when that happened; the LEDs that
 // changed first, none if none did.
 template <class TGrab>
 std::set<int> FirstRingChange(const TScreenArea& start, TGrab board)
 {
-    QElapsedTimer waited;
-    waited.start();
     std::set<int> changed;
-    while ((changed = Board::ChangedRingLEDs(start, board())).empty() && waited.elapsed() < 30000)
-        QTest::qWait(10);
+    const bool seen = QTest::qWaitFor([&] { return !(changed = Board::ChangedRingLEDs(start, board())).empty(); },
+                                      cWaitLimit);
+    Q_UNUSED(seen); // if none changed, `changed` is empty and says so
     return changed;
 }
 

@@ -68,8 +68,8 @@ std::optional<QPoint> TWaylandWindowSystem::FindWindow(double scale, QString* wh
 {
     const auto board = Board::FindBoard(Output(), int(scale));
     if (!board) {
-        const Expected::TLED& top = Expected::cStartBoard[0];
-        *why = QStringLiteral("the board never showed on the screen: nowhere a square of the top LED's %1, "
+        const Expected::TLED& top = Expected::StartLED(Expected::RingLED(0));
+        *why = QStringLiteral("the board never showed on the screen: nowhere the top LED in its %1, "
                               "%2 x %2 pixels, with white left of it and above it")
                    .arg(Board::Hex(top.Colour))
                    .arg(Expected::cLEDSize * int(scale));
@@ -81,8 +81,10 @@ std::optional<QPoint> TWaylandWindowSystem::FindWindow(double scale, QString* wh
 void TWaylandWindowSystem::Forget()
 {
     // The compositor takes the window away a moment after its client has
-    // gone; the next program's board is not to be confused with it.
-    WaitFor([&] { return !Board::FindBoard(Output(), fOptions.Scale); });
+    // gone; the next program's board is not to be confused with it. One
+    // that stays past the wait is found by the next case, which says so.
+    const bool gone = QTest::qWaitFor([&] { return !Board::FindBoard(Output(), fOptions.Scale); }, cWaitLimit);
+    Q_UNUSED(gone);
     fLog.reset();
 }
 
@@ -195,11 +197,13 @@ bool TWaylandWindowSystem::Close(const TShownBoard& board, QString* why)
     // the window and the last case left the pointer.
     board.Click(Expected::cBesideBoard);
     QPoint close;
-    const bool found = WaitFor([&] {
-        const std::optional<QPoint> seen = CloseButton(fX, board);
-        close = seen.value_or(QPoint());
-        return seen.has_value();
-    });
+    const bool found = QTest::qWaitFor(
+        [&] {
+            const std::optional<QPoint> seen = CloseButton(fX, board);
+            close = seen.value_or(QPoint());
+            return seen.has_value();
+        },
+        cWaitLimit);
     if (!found) {
         *why = QStringLiteral("no close button in the window's title bar");
         return false;

@@ -21,7 +21,6 @@
 #include <X11/Xauth.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 namespace {
 
@@ -410,32 +409,45 @@ Window TXSession::Focused() const
     return focused;
 }
 
-void TXSession::Press(TKey key) const
+bool TXSession::Press(const char* key) const
 {
-    Hold(key);
-    Release(key);
+    return Hold(key) && Release(key);
 }
 
 namespace {
 
-KeyCode CodeOf(Display* display, TXSession::TKey key)
+// The key of the X keysym named `key`; 0, with a warning, if the keyboard
+// has none.
+KeyCode CodeOf(Display* display, const char* key)
 {
-    const KeySym symbols[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_space, XK_Tab};
-    return XKeysymToKeycode(display, symbols[int(key)]);
+    const KeySym symbol = XStringToKeysym(key);
+    const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    if (code == 0)
+        qWarning("the X keyboard has no key for the keysym named \"%s\"", key);
+    return code;
+}
+
+// Presses the key, or lets it go; false if the keyboard has no such key.
+bool Send(Display* display, const char* key, bool down)
+{
+    const KeyCode code = CodeOf(display, key);
+    if (code == 0)
+        return false;
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XSync(display, False);
+    return true;
 }
 
 } // namespace
 
-void TXSession::Hold(TKey key) const
+bool TXSession::Hold(const char* key) const
 {
-    XTestFakeKeyEvent(fDisplay, CodeOf(fDisplay, key), True, CurrentTime);
-    XSync(fDisplay, False);
+    return Send(fDisplay, key, true);
 }
 
-void TXSession::Release(TKey key) const
+bool TXSession::Release(const char* key) const
 {
-    XTestFakeKeyEvent(fDisplay, CodeOf(fDisplay, key), False, CurrentTime);
-    XSync(fDisplay, False);
+    return Send(fDisplay, key, false);
 }
 
 void TXSession::Unmap(Window window) const

@@ -93,11 +93,12 @@ public:
 
     void Click(int x, int y) const;
     void MovePointer(int x, int y) const;
-    enum class TKey { Return, KeypadEnter, Escape, Space, Tab };
-    // Presses the key and lets it go at once; or one of the two.
-    void Press(TKey key) const;
-    void Hold(TKey key) const;
-    void Release(TKey key) const;
+    // Presses the key named by its X keysym name ("Return", "KP_Enter",
+    // "Escape", "space", "Tab", "r", ...) and lets it go at once; or one of
+    // the two. False, with a warning, if the keyboard has no such key.
+    [[nodiscard]] bool Press(const char* key) const;
+    [[nodiscard]] bool Hold(const char* key) const;
+    [[nodiscard]] bool Release(const char* key) const;
     // Gives the window the keyboard, as a window manager would.
     void Focus(Window window) const;
     // The window that has the keyboard.

@@ -364,10 +364,10 @@ void TOutsideCases::endsWithStatusZero_data()
     QTest::addColumn<int>("runs");
     QTest::newRow("Quit") << QStringLiteral("mouse") << false << 1;
     QTest::newRow("Quit while the timer runs") << QStringLiteral("mouse") << true << 1;
-    // Quit from the keyboard once ended the event loop on Wayland before
-    // Qt's Wayland thread had taken up its read, and the program hung at
-    // its end: there the readers run last, so that a missing wait for them
-    // hangs at the first run.
+    // Quit from the keyboard is where a missing wait for Qt's Wayland
+    // readers hangs the program at its end (the wait and why:
+    // src/platform/workarounds/wayland_threads.cpp); there the readers run
+    // last, so that it hangs at the first run.
     QTest::newRow("Quit by keyboard") << QStringLiteral("keyboard") << false << 6;
     QTest::newRow("closed by the frame") << QStringLiteral("frame") << false << 1;
     QTest::newRow("closed by the frame while the timer runs") << QStringLiteral("frame") << true << 1;

@@ -8,8 +8,6 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
-#include <cstddef>
-
 TFloorBoard::TFloorBoard(QWidget* parent)
     : QWidget(parent)
     , Image(320, 320, QImage::Format_RGB32)
